@@ -1,0 +1,131 @@
+#pragma once
+
+#include "dsp/HarmonicExciter.h"
+#include "dsp/PresenceEQ.h"
+#include "dsp/SustainShaper.h"
+#include "dsp/TransientEnhancer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+
+// The plug-in: four restoration stages behind a wet/dry mix, ten parameters,
+// the "String Age" macro with a hand-set offset per linked control, and two
+// A/B settings. It coordinates; the signal processing lives in dsp/.
+class GlintcraftAudioProcessor : public juce::AudioProcessor,
+                                 public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    // One A/B setting: the plain values of the seven parameters that make up a sound.
+    struct SoundSnapshot
+    {
+        float stringAge = 0.5f;
+        float instrument = 0.0f;
+        float presence = 0.5f;
+        float attack = 0.5f;
+        float harmonic = 0.5f;
+        float sustain = 0.5f;
+        float wetDry = 100.0f;
+
+        bool operator== (const SoundSnapshot& other) const noexcept;
+        bool operator!= (const SoundSnapshot& other) const noexcept { return ! operator== (other); }
+    };
+
+    // The four controls that follow the macro, in their fixed order.
+    enum LinkedControl { presenceLink, attackLink, harmonicLink, sustainLink, numLinkedControls };
+
+    GlintcraftAudioProcessor();
+    ~GlintcraftAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void applyMacroToLinkedParameters (float macroValue);
+
+    float getLinkedOffset (LinkedControl control) const noexcept;
+    const SoundSnapshot& getSnapshotA() const noexcept { return snapshotA; }
+    const SoundSnapshot& getSnapshotB() const noexcept { return snapshotB; }
+    bool isApplyingMacro() const noexcept { return applyingMacro.load(); }
+
+    // How many times the processor has looked a parameter up by its ID. The audio
+    // path must never do so; the tests hold it to that.
+    int getParameterLookupCount() const noexcept { return parameterLookups.load(); }
+
+    // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
+    float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
+    float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    void switchSoundSnapshot (float newValue);
+    SoundSnapshot captureSoundSnapshot() const noexcept;
+    void recallSoundSnapshot (const SoundSnapshot& snapshot);
+    void setParameterNotifyingHost (const char* parameterID, float plainValue);
+    juce::RangedAudioParameter* findParameter (const char* parameterID) const;
+
+    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring);
+    float wetShare() const noexcept;
+
+    SoundSnapshot snapshotA, snapshotB;
+
+    TransientEnhancer transientEnhancer;
+    HarmonicExciter harmonicExciter;
+    PresenceEQ presenceEQ;
+    SustainShaper sustainShaper;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float> wetMix { 1.0f };
+
+    std::atomic<float> presenceOffset { 0.0f }, attackOffset { 0.0f }, harmonicOffset { 0.0f }, sustainOffset { 0.0f };
+    std::atomic<bool> applyingMacro { false };
+    const std::array<std::atomic<float>*, numLinkedControls> linkedOffsets { &presenceOffset, &attackOffset, &harmonicOffset, &sustainOffset };
+
+    std::atomic<float>* stringAgeValue = nullptr;
+    std::atomic<float>* instrumentValue = nullptr;
+    std::atomic<float>* presenceAmountValue = nullptr;
+    std::atomic<float>* attackRestoreValue = nullptr;
+    std::atomic<float>* harmonicExciteValue = nullptr;
+    std::atomic<float>* sustainShapeValue = nullptr;
+    std::atomic<float>* wetDryMixValue = nullptr;
+    std::atomic<float>* monitorModeValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+    mutable std::atomic<int> parameterLookups { 0 };
+
+    // The sizes prepareToPlay gave the engine; a host block larger than these is
+    // processed in pieces so nothing overruns dryBuffer or allocates.
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
+
+    std::atomic<float> inputLevelDb { -100.0f };
+    std::atomic<float> outputLevelDb { -100.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlintcraftAudioProcessor)
+};

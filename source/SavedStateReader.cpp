@@ -1,0 +1,120 @@
+#include "SavedStateReader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <cmath>
+
+namespace SavedStateReader
+{
+namespace
+{
+constexpr int headerSize = 8;
+
+// Counts element nesting without parsing. Quoted attribute values are skipped, so
+// "/>" inside a value does not hide a level; comments and CDATA may over-count,
+// which only ever rejects a block that no saved state would look like.
+bool nestsDeeperThan (const char* text, size_t length, int maximumDepth)
+{
+    auto depth = 0;
+    auto inTag = false;
+    auto selfClosing = false;
+    char quote = 0;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto c = text[i];
+
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+
+        if (! inTag)
+        {
+            if (c != '<' || i + 1 >= length)
+                continue;
+
+            const auto next = text[i + 1];
+
+            if (next == '/')
+                depth = juce::jmax (0, depth - 1);
+            else if (next != '?' && next != '!')
+            {
+                inTag = true;
+                selfClosing = false;
+
+                if (++depth > maximumDepth)
+                    return true;
+            }
+
+            continue;
+        }
+
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+        {
+            inTag = false;
+            if (selfClosing)
+                depth = juce::jmax (0, depth - 1);
+        }
+
+        selfClosing = (c == '/');
+    }
+
+    return false;
+}
+
+std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juce::String& attributeName)
+{
+    if (! element.hasAttribute (attributeName))
+        return std::nullopt;
+
+    const auto value = static_cast<float> (element.getDoubleAttribute (attributeName));
+    if (! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return {};
+
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (storedLength <= 0)
+        return {};
+
+    const auto textLength = static_cast<size_t> (juce::jmin (sizeInBytes - headerSize, storedLength));
+    if (nestsDeeperThan (static_cast<const char*> (data) + headerSize, textLength, maximumNestingDepth))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+void dropNonFiniteParameterValues (juce::XmlElement& root)
+{
+    static const juce::Identifier valueAttribute { "value" };
+
+    for (auto* child : root.getChildIterator())
+        if (child->hasAttribute (valueAttribute.toString()) && ! readFiniteFloat (*child, valueAttribute.toString()))
+            child->removeAttribute (valueAttribute);
+}
+
+float readOffset (const juce::XmlElement& root, const juce::String& attributeName)
+{
+    return juce::jlimit (-1.0f, 1.0f, readFiniteFloat (root, attributeName).value_or (0.0f));
+}
+
+std::optional<float> readSnapshotField (const juce::XmlElement& root, const juce::String& attributeName,
+                                        float minimum, float maximum)
+{
+    if (auto value = readFiniteFloat (root, attributeName))
+        return juce::jlimit (minimum, maximum, *value);
+
+    return std::nullopt;
+}
+} // namespace SavedStateReader

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+#include <optional>
+
+// Reads saved state blocks. They come from files, DAW projects and other
+// machines, so every number is checked before it can reach a parameter, an
+// offset or an A/B setting, and no block can make the parser recurse without end.
+namespace SavedStateReader
+{
+// The XML of a state block, or nothing when the block is not one (too short,
+// wrong magic, no stored length, not XML) or nests elements deeper than any
+// saved state does.
+std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
+
+// Removes "value" attributes of the parameter children that are not finite
+// numbers, so those parameters fall back to their defaults.
+void dropNonFiniteParameterValues (juce::XmlElement& root);
+
+// A macro offset: absent or non-finite reads as 0, anything else is limited to -1..1.
+float readOffset (const juce::XmlElement& root, const juce::String& attributeName);
+
+// An A/B field: nothing when absent or non-finite, otherwise limited to the range.
+std::optional<float> readSnapshotField (const juce::XmlElement& root, const juce::String& attributeName,
+                                        float minimum, float maximum);
+
+// Deepest element nesting a state block may have; a real one has two levels.
+inline constexpr int maximumNestingDepth = 32;
+} // namespace SavedStateReader

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// Adds back upper harmonics ("Shimmer"). Each channel's high band is taken with
+// a one-pole high-pass, driven into tanh and added to the untouched signal:
+//   hp[n] = a * (hp[n-1] + x[n] - x[n-1])   corner 2 kHz (guitar) or 800 Hz (bass)
+//   y[n]  = x[n] + 0.3 * amount * tanh((1 + 3 * amount) * hp[n])
+// The addition never exceeds 0.3 * amount in magnitude.
+class HarmonicExciter
+{
+public:
+    HarmonicExciter();
+
+    void prepare (double newSampleRate, int numChannels);
+    void reset();
+    void setInstrument (bool shouldBeBass);
+    void setAmount (float target);
+    void process (juce::AudioBuffer<float>& buffer);
+
+    float getHighPassCoefficient() const noexcept { return highPassCoeff; }
+    float getCurrentAmount() const noexcept { return currentAmount; }
+
+private:
+    void updateCoefficient() noexcept;
+    void discardNonFiniteMemory() noexcept;
+
+    double sampleRate = 44100.0;
+    bool isBass = false;
+    float currentAmount = 0.5f;
+    juce::SmoothedValue<float> amount;
+    float highPassCoeff = 0.0f;
+    std::vector<float> previousInput;
+    std::vector<float> highPassState;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Brings back treble sparkle ("Spark"): a second-order high shelf, Q 0.707, on
+// every channel. Guitar: corner 5 kHz, up to +6 dB; bass: 2.5 kHz, up to +5 dB.
+// The boost in dB is proportional to the amount, so the corner sits at half of it.
+// Coefficients are designed once per block, and only while the amount ramps or
+// after an instrument change; at amount 0 the shelf is flat but still filters.
+class PresenceEQ
+{
+public:
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    PresenceEQ();
+
+    void prepare (double newSampleRate, int numChannels);
+    void reset();
+    void setInstrument (bool shouldBeBass);
+    void setAmount (float target);
+    void process (juce::AudioBuffer<float>& buffer);
+
+    const Coefficients& getCoefficients() const noexcept { return *filter.state; }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+
+private:
+    void updateCoefficients (float amountValue);
+    void discardNonFiniteMemory (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    juce::dsp::ProcessorDuplicator<Filter, Coefficients> filter;
+    double sampleRate = 44100.0;
+    bool isBass = false;
+    juce::SmoothedValue<float> amount;
+    bool needsUpdate = true;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// Lengthens the ring of a note ("Bloom"): an upward compressor below -30 dBFS.
+// With L the envelope level in dB and ratio = 1 + 0.2 * amount, a sample whose
+// envelope is under the threshold is raised by (-30 - L) * (1 - 1 / ratio) dB,
+// up to +11.67 dB at amount 1 in silence; louder passages pass unchanged.
+class SustainShaper
+{
+public:
+    SustainShaper() = default;
+
+    void prepare (double newSampleRate, int numChannels);
+    void reset();
+    void setAmount (float target);
+    void process (juce::AudioBuffer<float>& buffer);
+
+    float getCurrentAmount() const noexcept { return currentAmount; }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+    const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
+
+private:
+    void discardNonFiniteMemory() noexcept;
+
+    double sampleRate = 44100.0;
+    // Starts at 0, unlike the other stages: after the first prepare the sustain
+    // fades in over the ramp instead of lifting the noise floor at once.
+    float currentAmount = 0.0f;
+    juce::SmoothedValue<float> amount;
+    float attackCoeff = 0.0f;
+    float releaseCoeff = 0.0f;
+    std::vector<float> envelope;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+// Restores pick attack ("Bite"). A fast-attack envelope follows each channel;
+// whenever it rises, the sample's gain rises with it:
+//   gain = 1 + 8 * amount * rise,  rise = max(env[n] - env[n-1], 0)
+// so onsets are emphasised while steady and decaying parts pass (almost) as they are.
+class TransientEnhancer
+{
+public:
+    TransientEnhancer();
+
+    void prepare (double newSampleRate, int numChannels);
+    void reset();
+    void setAmount (float target);
+    void process (juce::AudioBuffer<float>& buffer);
+
+    float getCurrentAmount() const noexcept { return currentAmount; }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+    const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
+
+private:
+    void discardNonFiniteMemory() noexcept;
+
+    double sampleRate = 44100.0;
+    float currentAmount = 0.5f;
+    juce::SmoothedValue<float> amount;
+    float attackCoeff = 0.0f;
+    float releaseCoeff = 0.0f;
+    std::vector<float> envelope;
+    std::vector<float> previousEnvelope;
+};

@@ -1,0 +1,328 @@
+#include "AllocationCounter.h"
+#include "ParameterIDs.h"
+#include "ProcessorFixture.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+struct PreparedProcessor
+{
+    explicit PreparedProcessor (int samplesPerBlock = blockSize, double rate = sampleRate, int numChannels = 2)
+    {
+        if (numChannels == 1)
+        {
+            juce::AudioProcessor::BusesLayout mono;
+            mono.inputBuses.add (juce::AudioChannelSet::mono());
+            mono.outputBuses.add (juce::AudioChannelSet::mono());
+            processor.setBusesLayout (mono);
+        }
+
+        processor.prepareToPlay (rate, samplesPerBlock);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    // Processes a copy of the signal in blocks of the given size and returns it.
+    juce::AudioBuffer<float> processInBlocks (const juce::AudioBuffer<float>& input, int size)
+    {
+        juce::AudioBuffer<float> output (input);
+
+        for (int start = 0; start < output.getNumSamples(); start += size)
+        {
+            const auto length = juce::jmin (size, output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+            process (block);
+        }
+
+        return output;
+    }
+
+    GlintcraftAudioProcessor processor;
+};
+
+juce::AudioBuffer<float> plucks (int numSamples, int numChannels = 2)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    TestSignals::fillPlucks (buffer, sampleRate);
+    return buffer;
+}
+
+// The four stages run by hand in the processor's order, for comparison.
+struct StageChain
+{
+    StageChain (int numChannels, bool isBass = false)
+    {
+        transient.prepare (sampleRate, numChannels);
+        exciter.prepare (sampleRate, numChannels);
+        eq.prepare (sampleRate, numChannels);
+        sustain.prepare (sampleRate, numChannels);
+        eq.setInstrument (isBass);
+        exciter.setInstrument (isBass);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer, float amount)
+    {
+        transient.setAmount (amount);
+        exciter.setAmount (amount);
+        eq.setAmount (amount);
+        sustain.setAmount (amount);
+        transient.process (buffer);
+        exciter.process (buffer);
+        eq.process (buffer);
+        sustain.process (buffer);
+    }
+
+    TransientEnhancer transient;
+    HarmonicExciter exciter;
+    PresenceEQ eq;
+    SustainShaper sustain;
+};
+} // namespace
+
+TEST (AudioPath, FullyWetOutputIsTheStageChainAndFullyDryIsTheInput)
+{
+    const auto input = plucks (4 * blockSize);
+
+    PreparedProcessor wet;
+    auto engineOutput = wet.processInBlocks (input, blockSize);
+
+    StageChain chain (2);
+    auto chainOutput = input;
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (chainOutput.getArrayOfWritePointers(), 2, start, blockSize);
+        chain.process (block, 0.5f);
+    }
+    EXPECT_TRUE (TestSignals::bitIdentical (engineOutput, chainOutput));
+
+    GlintcraftAudioProcessor dryProcessor;
+    setPlainValue (dryProcessor, IDs::wetDryMix, 0.0f);
+    dryProcessor.prepareToPlay (sampleRate, blockSize);
+    auto dryOutput = input;
+    juce::MidiBuffer midi;
+    dryProcessor.processBlock (dryOutput, midi);
+    EXPECT_TRUE (TestSignals::bitIdentical (dryOutput, input)) << "the mix starts at its setting, without a ramp";
+}
+
+TEST (AudioPath, MixRampTakesThirtyMilliseconds)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        const auto rampLength = static_cast<int> (std::floor (0.03 * rate));
+        const auto numSamples = 2 * rampLength;
+        juce::AudioBuffer<float> input (1, numSamples);
+        TestSignals::fillSine (input, 9000.0, rate, 0.5f);
+
+        PreparedProcessor wet (numSamples, rate, 1);
+        auto wetOutput = input;
+        wet.process (wetOutput);
+
+        PreparedProcessor mixed (numSamples, rate, 1);
+        setPlainValue (mixed.processor, IDs::wetDryMix, 0.0f);
+        auto mixedOutput = input;
+        mixed.process (mixedOutput);
+
+        // g[i] = (out - dry) / (wet - dry): falls by 1 / rampLength per sample and
+        // reaches exactly 0 (output == input) on the ramp's last step.
+        for (const auto i : { 0, rampLength / 4, rampLength / 2, rampLength - 3 })
+        {
+            const auto dry = input.getSample (0, i);
+            const auto share = (mixedOutput.getSample (0, i) - dry) / (wetOutput.getSample (0, i) - dry);
+            if (std::abs (wetOutput.getSample (0, i) - dry) > 1.0e-2f)
+                EXPECT_NEAR (share, 1.0 - (i + 1.0) / rampLength, 2.0e-3) << "sample " << i << " at " << rate;
+        }
+
+        EXPECT_NE (mixedOutput.getSample (0, rampLength - 2), input.getSample (0, rampLength - 2));
+        for (int i = rampLength - 1; i < numSamples; ++i)
+            ASSERT_EQ (mixedOutput.getSample (0, i), input.getSample (0, i)) << "sample " << i << " at " << rate;
+    }
+}
+
+TEST (AudioPath, DeltaIsTwiceWhatTheEffectAddsWhateverTheMix)
+{
+    const auto input = plucks (3 * blockSize);
+
+    PreparedProcessor wet;
+    const auto wetOutput = wet.processInBlocks (input, blockSize);
+
+    PreparedProcessor delta;
+    setPlainValue (delta.processor, IDs::monitorMode, 1.0f);
+    setPlainValue (delta.processor, IDs::wetDryMix, 30.0f);
+    const auto deltaOutput = delta.processInBlocks (input, blockSize);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (deltaOutput.getSample (ch, i), 2.0f * (wetOutput.getSample (ch, i) - input.getSample (ch, i)));
+}
+
+TEST (AudioPath, NormalModeResumesTheMixRampWhereDeltaLeftIt)
+{
+    const auto rampLength = 1323;
+    juce::AudioBuffer<float> input (1, 2 * rampLength);
+    TestSignals::fillSine (input, 9000.0, sampleRate);
+
+    PreparedProcessor engine (2 * rampLength, sampleRate, 1);
+    setPlainValue (engine.processor, IDs::wetDryMix, 0.0f);
+    setPlainValue (engine.processor, IDs::monitorMode, 1.0f);
+
+    juce::AudioBuffer<float> deltaBlock (1, 600);
+    deltaBlock.copyFrom (0, 0, input, 0, 0, 600);
+    engine.process (deltaBlock);
+
+    setPlainValue (engine.processor, IDs::monitorMode, 0.0f);
+    auto normalBlock = input;
+    engine.process (normalBlock);
+
+    const auto lastRampStep = rampLength - 600 - 1;
+    EXPECT_NE (normalBlock.getSample (0, lastRampStep - 1), input.getSample (0, lastRampStep - 1));
+    for (int i = lastRampStep; i < lastRampStep + 200; ++i)
+        ASSERT_EQ (normalBlock.getSample (0, i), input.getSample (0, i)) << "sample " << i;
+}
+
+TEST (AudioPath, BypassIsAnIdentityAndKeepsEveryStageState)
+{
+    const auto before = plucks (blockSize);
+    const auto during = plucks (blockSize, 2);
+    auto after = plucks (blockSize);
+    after.applyGain (0.5f);
+
+    PreparedProcessor reference;
+    auto referenceOutput = reference.processInBlocks (before, blockSize);
+    referenceOutput = reference.processInBlocks (after, blockSize);
+
+    PreparedProcessor bypassed;
+    bypassed.processInBlocks (before, blockSize);
+    setPlainValue (bypassed.processor, IDs::bypass, 1.0f);
+    const auto bypassedOutput = bypassed.processInBlocks (during, blockSize);
+    EXPECT_TRUE (TestSignals::bitIdentical (bypassedOutput, during));
+    EXPECT_EQ (bypassed.processor.getOutputLevelDb(), bypassed.processor.getInputLevelDb());
+
+    setPlainValue (bypassed.processor, IDs::bypass, 0.0f);
+    const auto resumedOutput = bypassed.processInBlocks (after, blockSize);
+    EXPECT_TRUE (TestSignals::bitIdentical (resumedOutput, referenceOutput)) << "envelopes and filters resume where they were";
+}
+
+TEST (AudioPath, PublishesBlockPeaksInDecibels)
+{
+    struct Case
+    {
+        float peak;
+        bool markedSilent;
+        float expectedDb;
+    };
+
+    for (const auto& levelCase : { Case { 0.0f, false, -100.0f }, Case { 0.0f, true, -100.0f },
+                                   Case { 1.0f, false, 0.0f }, Case { 0.5f, false, -6.0206f } })
+    {
+        PreparedProcessor engine;
+        setPlainValue (engine.processor, IDs::bypass, 1.0f);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        if (! levelCase.markedSilent)
+            buffer.setSample (1, 100, -levelCase.peak);
+
+        engine.process (buffer);
+        EXPECT_NEAR (engine.processor.getInputLevelDb(), levelCase.expectedDb, 1.0e-3) << "peak " << levelCase.peak;
+        EXPECT_NEAR (engine.processor.getOutputLevelDb(), levelCase.expectedDb, 1.0e-3);
+    }
+
+    PreparedProcessor engine;
+    setPlainValue (engine.processor, IDs::monitorMode, 1.0f);
+    setPlainValue (engine.processor, IDs::sustainShape, 0.0f);
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    engine.process (silence);
+    EXPECT_EQ (engine.processor.getOutputLevelDb(), -100.0f) << "silence in, silence out";
+}
+
+TEST (AudioPath, IdleStagesLeaveOnlyTheFlatShelfsRounding)
+{
+    const auto input = plucks (2 * blockSize);
+
+    PreparedProcessor engine;
+    for (auto* id : { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape })
+        setPlainValue (engine.processor, id, 0.0f);
+    setPlainValue (engine.processor, IDs::monitorMode, 1.0f);
+    engine.processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto output = engine.processInBlocks (input, blockSize);
+    EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-5f) << "Delta of an idle chain is near silence";
+}
+
+TEST (AudioPath, BlocksLongerThanPreparedAreProcessedInPreparedPieces)
+{
+    const auto input = plucks (1000);
+
+    PreparedProcessor reference (64);
+    const auto expected = reference.processInBlocks (input, 64);
+
+    PreparedProcessor oversized (64);
+    auto output = input;
+    {
+        AllocationCounter::ScopedCount allocations;
+        oversized.process (output);
+        EXPECT_EQ (allocations.allocations(), 0u);
+    }
+    EXPECT_TRUE (TestSignals::bitIdentical (output, expected));
+    EXPECT_NEAR (oversized.processor.getOutputLevelDb(),
+                 juce::Decibels::gainToDecibels (expected.getMagnitude (0, expected.getNumSamples())), 1.0e-6);
+}
+
+TEST (AudioPath, RecoversFromNonFiniteInputAfterOneBlock)
+{
+    for (const auto poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+    {
+        PreparedProcessor engine;
+        setPlainValue (engine.processor, IDs::sustainShape, 1.0f);
+        setPlainValue (engine.processor, IDs::attackRestore, 1.0f);
+
+        auto poisoned = plucks (blockSize);
+        poisoned.setSample (0, 200, poison);
+        poisoned.setSample (1, blockSize - 1, poison);
+        engine.process (poisoned);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto clean = plucks (blockSize);
+            engine.process (clean);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << "poison " << poison << ", block " << block << ", sample " << i;
+        }
+    }
+}
+
+TEST (AudioPath, PreparingTwiceWithTheSameSizesAllocatesNothing)
+{
+    PreparedProcessor engine;
+    AllocationCounter::ScopedCount allocations;
+    engine.processor.prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (allocations.allocations(), 0u);
+}
+
+TEST (AudioPath, OutputChannelsWithoutInputAreCleared)
+{
+    GlintcraftAudioProcessor processor;
+    processor.setPlayConfigDetails (1, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    auto buffer = plucks (blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (1, 0, blockSize), 0.0f);
+    EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.1f);
+}

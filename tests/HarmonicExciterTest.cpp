@@ -1,0 +1,71 @@
+#include "TestSignals.h"
+#include "dsp/HarmonicExciter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+HarmonicExciter preparedExciter (float amount, bool isBass = false, double sampleRate = 44100.0)
+{
+    HarmonicExciter exciter;
+    exciter.setAmount (amount);
+    exciter.setInstrument (isBass);
+    exciter.prepare (sampleRate, 1);
+    return exciter;
+}
+} // namespace
+
+TEST (HarmonicExciter, HighPassCornerDependsOnInstrumentAndRate)
+{
+    struct Case { bool isBass; double rate; float expected; };
+
+    for (const auto& coefficient : { Case { false, 44100.0, 0.77824f }, Case { true, 44100.0, 0.89768f },
+                                     Case { false, 48000.0, 0.79252f }, Case { true, 48000.0, 0.90521f } })
+        EXPECT_NEAR (preparedExciter (0.5f, coefficient.isBass, coefficient.rate).getHighPassCoefficient(), coefficient.expected, 1.0e-5f);
+
+    auto exciter = preparedExciter (0.5f);
+    exciter.setInstrument (true);
+    EXPECT_NEAR (exciter.getHighPassCoefficient(), 0.89768f, 1.0e-5f) << "a switch retunes at once";
+}
+
+TEST (HarmonicExciter, AddsMostAboveTheCornerAndNeverMoreThanThirtyPercent)
+{
+    const auto addedRms = [] (double frequency)
+    {
+        auto exciter = preparedExciter (1.0f);
+        juce::AudioBuffer<float> input (1, 8192);
+        TestSignals::fillSine (input, frequency, 44100.0, 1.0f);
+        auto output = input;
+        exciter.process (output);
+
+        auto maxAdded = 0.0f;
+        output.addFrom (0, 0, input, 0, 0, 8192, -1.0f);
+        maxAdded = output.getMagnitude (0, 0, 8192);
+        EXPECT_LE (maxAdded, 0.3f + 1.0e-6f);
+        return TestSignals::rms (output, 0, 4096);
+    };
+
+    const auto lowTone = addedRms (100.0);
+    const auto highTone = addedRms (8000.0);
+    EXPECT_LT (lowTone, 0.02);
+    EXPECT_GT (highTone, 0.15);
+}
+
+TEST (HarmonicExciter, DirectCurrentSettlesToTheInput)
+{
+    auto exciter = preparedExciter (1.0f);
+    juce::AudioBuffer<float> block (1, 2048);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.7f, 2048);
+    exciter.process (block);
+    EXPECT_NEAR (block.getSample (0, 2047), 0.7f, 1.0e-6f);
+}
+
+TEST (HarmonicExciter, IdleAtZeroLeavesTheBlockBitExact)
+{
+    auto exciter = preparedExciter (0.0f);
+    juce::AudioBuffer<float> block (1, 512);
+    TestSignals::fillPlucks (block, 44100.0);
+    const auto input = block;
+    exciter.process (block);
+    EXPECT_TRUE (TestSignals::bitIdentical (block, input));
+}

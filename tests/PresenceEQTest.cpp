@@ -1,0 +1,130 @@
+#include "TestSignals.h"
+#include "dsp/PresenceEQ.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+double shelfGainDb (const PresenceEQ& eq, double frequency, double sampleRate)
+{
+    return juce::Decibels::gainToDecibels (eq.getCoefficients().getMagnitudeForFrequency (frequency, sampleRate));
+}
+
+PresenceEQ preparedEQ (float amount, bool isBass, double sampleRate, int numChannels = 1)
+{
+    PresenceEQ eq;
+    eq.setInstrument (isBass);
+    eq.setAmount (amount);
+    eq.prepare (sampleRate, numChannels);
+    return eq;
+}
+
+struct ShelfCase
+{
+    bool isBass;
+    float amount;
+    double frequency;
+    double expectedDb;
+    const char* what;
+};
+
+const ShelfCase shelfCases[] = {
+    { false, 1.0f, 40.0, 0.0, "guitar: flat in the low end" },
+    { false, 1.0f, 5000.0, 3.0, "guitar: half the boost at the corner" },
+    { false, 1.0f, 20000.0, 6.0, "guitar: full boost at the top" },
+    { false, 0.5f, 20000.0, 3.0, "guitar at the default: half the dB" },
+    { true, 1.0f, 40.0, 0.0, "bass: flat in the low end" },
+    { true, 1.0f, 2500.0, 2.5, "bass: half the boost at the corner" },
+    { true, 1.0f, 20000.0, 5.0, "bass: full boost at the top" },
+    { true, 0.5f, 20000.0, 2.5, "bass at the default: half the dB" },
+    { false, 0.0f, 5000.0, 0.0, "amount 0: flat" },
+};
+} // namespace
+
+TEST (PresenceEQ, ShelfBoostFollowsInstrumentAndAmount)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+        for (const auto& shelf : shelfCases)
+        {
+            const auto eq = preparedEQ (shelf.amount, shelf.isBass, rate);
+            EXPECT_NEAR (shelfGainDb (eq, shelf.frequency, rate), shelf.expectedDb, 0.15) << shelf.what << " at " << rate;
+        }
+}
+
+TEST (PresenceEQ, FilteredSineShowsTheCornerBoost)
+{
+    constexpr double rate = 48000.0;
+    auto eq = preparedEQ (1.0f, false, rate, 2);
+
+    juce::AudioBuffer<float> input (2, 9600);
+    TestSignals::fillSine (input, 5000.0, rate);
+    auto output = input;
+    eq.process (output);
+
+    const auto gainDb = juce::Decibels::gainToDecibels (TestSignals::rms (output, 1, 4800) / TestSignals::rms (input, 1, 4800));
+    EXPECT_NEAR (gainDb, 3.0, 0.05) << "half the boost at the corner";
+}
+
+TEST (PresenceEQ, CoefficientsFollowARampInBlockStepsThenRest)
+{
+    auto eq = preparedEQ (0.0f, false, 44100.0);
+    eq.setAmount (1.0f);
+
+    juce::AudioBuffer<float> block (1, 512);
+    std::vector<float> b0AfterBlock;
+    for (int i = 0; i < 6; ++i)
+    {
+        block.clear();
+        eq.process (block);
+        b0AfterBlock.push_back (eq.getCoefficients().coefficients[0]);
+    }
+
+    // 2205 ramp steps: blocks 1..5 each move the shelf, the fifth lands on the target.
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NE (b0AfterBlock[static_cast<size_t> (i)], b0AfterBlock[static_cast<size_t> (i - 1)]) << "block " << i;
+    EXPECT_EQ (b0AfterBlock[5], b0AfterBlock[4]);
+    EXPECT_NEAR (shelfGainDb (eq, 20000.0, 44100.0), 6.0, 0.15);
+
+    eq.setAmount (1.0f);
+    EXPECT_FALSE (eq.getAmountSmoother().isSmoothing()) << "the same amount again does not restart the ramp";
+}
+
+TEST (PresenceEQ, InstrumentSwitchAppliesAtOnceWithoutResettingTheFilter)
+{
+    constexpr double rate = 44100.0;
+    juce::AudioBuffer<float> input (1, 1024);
+    TestSignals::fillSine (input, 3000.0, rate);
+
+    auto switched = preparedEQ (1.0f, false, rate);
+    auto reference = preparedEQ (1.0f, false, rate);
+    juce::AudioBuffer<float> first (1, 512), second (1, 512), referenceFirst (1, 512);
+    first.copyFrom (0, 0, input, 0, 0, 512);
+    referenceFirst.copyFrom (0, 0, input, 0, 0, 512);
+    second.copyFrom (0, 0, input, 0, 512, 512);
+    switched.process (first);
+    reference.process (referenceFirst);
+
+    switched.setInstrument (true);
+    switched.process (second);
+    EXPECT_NEAR (shelfGainDb (switched, 20000.0, rate), 5.0, 0.15);
+
+    // Same block through a fresh bass filter: differs at the start only because the
+    // switched filter kept the guitar filter's state.
+    auto freshBass = preparedEQ (1.0f, true, rate);
+    juce::AudioBuffer<float> fresh (1, 512);
+    fresh.copyFrom (0, 0, input, 0, 512, 512);
+    freshBass.process (fresh);
+    EXPECT_NE (second.getSample (0, 0), fresh.getSample (0, 0));
+    EXPECT_NEAR (second.getSample (0, 511), fresh.getSample (0, 511), 1.0e-3f);
+}
+
+TEST (PresenceEQ, PreparingForMoreChannelsSharesOneCoefficientSet)
+{
+    auto eq = preparedEQ (1.0f, false, 44100.0, 1);
+    eq.prepare (44100.0, 2);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    TestSignals::fillSine (buffer, 8000.0, 44100.0);
+    eq.process (buffer);
+    EXPECT_TRUE (std::equal (buffer.getReadPointer (0), buffer.getReadPointer (0) + 256, buffer.getReadPointer (1)));
+}
