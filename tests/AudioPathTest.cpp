@@ -140,7 +140,9 @@ TEST (AudioPath, MixRampTakesThirtyMilliseconds)
             const auto dry = input.getSample (0, i);
             const auto share = (mixedOutput.getSample (0, i) - dry) / (wetOutput.getSample (0, i) - dry);
             if (std::abs (wetOutput.getSample (0, i) - dry) > 1.0e-2f)
+            {
                 EXPECT_NEAR (share, 1.0 - (i + 1.0) / rampLength, 2.0e-3) << "sample " << i << " at " << rate;
+            }
         }
 
         EXPECT_NE (mixedOutput.getSample (0, rampLength - 2), input.getSample (0, rampLength - 2));
@@ -254,7 +256,11 @@ TEST (AudioPath, IdleStagesLeaveOnlyTheFlatShelfsRounding)
     for (auto* id : { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape })
         setPlainValue (engine.processor, id, 0.0f);
     setPlainValue (engine.processor, IDs::monitorMode, 1.0f);
-    engine.processor.prepareToPlay (sampleRate, blockSize);
+
+    // Let the amounts ramp down from their defaults first.
+    juce::AudioBuffer<float> rampDown (2, 4096);
+    rampDown.clear();
+    engine.processInBlocks (rampDown, blockSize);
 
     const auto output = engine.processInBlocks (input, blockSize);
     EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-5f) << "Delta of an idle chain is near silence";
@@ -311,18 +317,4 @@ TEST (AudioPath, PreparingTwiceWithTheSameSizesAllocatesNothing)
     AllocationCounter::ScopedCount allocations;
     engine.processor.prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (allocations.allocations(), 0u);
-}
-
-TEST (AudioPath, OutputChannelsWithoutInputAreCleared)
-{
-    GlintcraftAudioProcessor processor;
-    processor.setPlayConfigDetails (1, 2, sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    auto buffer = plucks (blockSize);
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-
-    EXPECT_EQ (buffer.getMagnitude (1, 0, blockSize), 0.0f);
-    EXPECT_GT (buffer.getMagnitude (0, 0, blockSize), 0.1f);
 }

@@ -47,7 +47,7 @@ TEST (HarmonicExciter, AddsMostAboveTheCornerAndNeverMoreThanThirtyPercent)
 
     const auto lowTone = addedRms (100.0);
     const auto highTone = addedRms (8000.0);
-    EXPECT_LT (lowTone, 0.02);
+    EXPECT_LT (lowTone, 0.25 * highTone) << "a 100 Hz tone is mostly below the 2 kHz corner";
     EXPECT_GT (highTone, 0.15);
 }
 

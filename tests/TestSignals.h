@@ -40,7 +40,10 @@ inline double rms (const juce::AudioBuffer<float>& buffer, int channel, int from
 {
     auto sum = 0.0;
     for (int i = from; i < buffer.getNumSamples(); ++i)
-        sum += static_cast<double> (buffer.getSample (channel, i)) * buffer.getSample (channel, i);
+    {
+        const auto sample = static_cast<double> (buffer.getSample (channel, i));
+        sum += sample * sample;
+    }
     return std::sqrt (sum / (buffer.getNumSamples() - from));
 }
 

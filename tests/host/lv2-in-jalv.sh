@@ -40,7 +40,7 @@ if ! wait "$jalv_pid"; then
     echo "jalv failed:"; cat "$work/jalv.log"; exit 1
 fi
 
-for port in "glintcraft:lv2_audio_in_1" "glintcraft:lv2_audio_out_1"; do
+for port in "glintcraft:audio_in_1" "glintcraft:audio_in_2" "glintcraft:audio_out_1" "glintcraft:audio_out_2"; do
     grep -q "$port" <<< "$ports" || { echo "port $port missing"; cat "$work/jalv.log"; exit 1; }
 done
 echo "jalv ran the plug-in for ${seconds} s and exited cleanly"
