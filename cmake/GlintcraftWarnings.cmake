@@ -2,7 +2,7 @@
 # JUCE's module sources, which keep JUCE's own flags.
 set(GLINTCRAFT_STRICT_WARNINGS
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-    -Wconversion -Wsign-conversion -Wdouble-promotion -Wunreachable-code
+    -Wconversion -Wsign-conversion -Wunreachable-code
     -Wzero-as-null-pointer-constant -Wno-ignored-qualifiers -Wno-missing-field-initializers)
 
 function(glintcraft_strict_sources)

@@ -41,6 +41,10 @@ constexpr std::array<SnapshotField, 7> snapshotFields { {
 
 constexpr double wetMixRampSeconds = 0.03;
 
+// Forming offset = value - macro and then offset + macro rounds twice, each time by
+// at most half a float step of the larger operand (at most 1 here).
+constexpr float macroRoundingTolerance = 2.0f * std::numeric_limits<float>::epsilon();
+
 float peakDecibels (const juce::AudioBuffer<float>& buffer)
 {
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
@@ -316,6 +320,11 @@ void GlintcraftAudioProcessor::parameterChanged (const juce::String& parameterID
 
 void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue)
 {
+    applyMacroToLinkedParameters (macroValue, {});
+}
+
+void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue, const LinkedValues& savedValues)
+{
     applyingMacro.store (true);
 
     for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
@@ -326,13 +335,14 @@ void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue)
         if (parameter == nullptr)
             continue;
 
-        const auto value = juce::jlimit (0.0f, 1.0f, offset + macroValue);
+        auto value = juce::jlimit (0.0f, 1.0f, offset + macroValue);
 
-        // Offset plus macro can land an ulp away from where the control already is
-        // (a restored state, a recalled setting); rewriting it would only change the
-        // saved bytes and send the host a meaningless automation point.
-        if (! juce::approximatelyEqual (parameter->getValue(), value))
-            parameter->setValueNotifyingHost (value);
+        // Offset plus macro can land a rounding step away from the value a state was
+        // saved with; keeping the saved value lets the restored state write the same bytes.
+        if (savedValues[i].has_value() && std::abs (*savedValues[i] - value) <= macroRoundingTolerance)
+            value = *savedValues[i];
+
+        parameter->setValueNotifyingHost (value);
     }
 
     applyingMacro.store (false);
@@ -415,7 +425,11 @@ void GlintcraftAudioProcessor::setStateInformation (const void* data, int sizeIn
     readSnapshot (*xml, "snapA", snapshotA);
     readSnapshot (*xml, "snapB", snapshotB);
 
-    applyMacroToLinkedParameters (stringAgeValue->load());
+    LinkedValues savedValues;
+    for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
+        savedValues[i] = SavedStateReader::readParameterValue (*xml, linkedParameterIDs[i]);
+
+    applyMacroToLinkedParameters (stringAgeValue->load(), savedValues);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
+#include <optional>
 
 // The plug-in: four restoration stages behind a wet/dry mix, ten parameters,
 // the "String Age" macro with a hand-set offset per linked control, and two
@@ -85,6 +86,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    using LinkedValues = std::array<std::optional<float>, numLinkedControls>;
+    void applyMacroToLinkedParameters (float macroValue, const LinkedValues& savedValues);
     void switchSoundSnapshot (float newValue);
     SoundSnapshot captureSoundSnapshot() const noexcept;
     void recallSoundSnapshot (const SoundSnapshot& snapshot);

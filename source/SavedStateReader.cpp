@@ -104,6 +104,14 @@ void dropNonFiniteParameterValues (juce::XmlElement& root)
             child->removeAttribute (valueAttribute);
 }
 
+std::optional<float> readParameterValue (const juce::XmlElement& root, const juce::String& parameterID)
+{
+    if (const auto* child = root.getChildByAttribute ("id", parameterID))
+        return readFiniteFloat (*child, "value");
+
+    return std::nullopt;
+}
+
 float readOffset (const juce::XmlElement& root, const juce::String& attributeName)
 {
     return juce::jlimit (-1.0f, 1.0f, readFiniteFloat (root, attributeName).value_or (0.0f));

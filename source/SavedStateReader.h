@@ -18,6 +18,9 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
 // numbers, so those parameters fall back to their defaults.
 void dropNonFiniteParameterValues (juce::XmlElement& root);
 
+// The finite "value" of the parameter child with this id, if there is one.
+std::optional<float> readParameterValue (const juce::XmlElement& root, const juce::String& parameterID);
+
 // A macro offset: absent or non-finite reads as 0, anything else is limited to -1..1.
 float readOffset (const juce::XmlElement& root, const juce::String& attributeName);
 
