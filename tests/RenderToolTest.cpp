@@ -375,6 +375,23 @@ TEST_F (RenderTool, ListsEveryParameterAndPrintsUsage)
     EXPECT_TRUE (help.output.startsWith ("Usage: glintcraft-render [options] INPUT OUTPUT")) << help.output;
 }
 
+// A batch that is stopped half-way must not leave a temporary file behind.
+TEST_F (RenderTool, AnInterruptedRenderLeavesNothingBehind)
+{
+    // Long enough at block 1 to be stopped mid-render, whatever the machine.
+    writeWav (file ("in.wav"), plucks (1, 48000.0, 60.0), 48000.0);
+
+    const auto command = juce::String (GLINTCRAFT_RENDER_TOOL) + " --block 1 " + file ("in.wav").getFullPathName().quoted ('\'')
+                         + " " + file ("out.wav").getFullPathName().quoted ('\'');
+    juce::ChildProcess shell;
+    ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", command + " & sleep 0.3; kill -TERM $!; wait $!; echo exit=$?" }));
+    const auto output = shell.readAllProcessOutput();
+
+    EXPECT_TRUE (output.contains ("interrupted; OUTPUT was not written")) << output;
+    EXPECT_TRUE (output.contains ("exit=130")) << output;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "only the input";
+}
+
 // The bar is for people watching a terminal; a batch log gets only the summary.
 TEST_F (RenderTool, DrawsProgressOnlyOnATerminal)
 {
@@ -383,8 +400,8 @@ TEST_F (RenderTool, DrawsProgressOnlyOnATerminal)
         GTEST_SKIP() << "needs util-linux's script to provide a terminal";
 
     writeWav (file ("in.wav"), plucks (2, 44100.0, 2.0), 44100.0);
-    const auto command = juce::String (GLINTCRAFT_RENDER_TOOL) + " " + file ("in.wav").getFullPathName().quoted('\'')
-                         + " " + file ("out.wav").getFullPathName().quoted('\'');
+    const auto command = juce::String (GLINTCRAFT_RENDER_TOOL) + " " + file ("in.wav").getFullPathName().quoted ('\'')
+                         + " " + file ("out.wav").getFullPathName().quoted ('\'');
 
     const auto onTerminal = [&] (const juce::String& extra)
     {

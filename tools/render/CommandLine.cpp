@@ -137,5 +137,6 @@ juce::String CommandLine::usage()
            "  --help              print this text and exit\n"
            "\n"
            "Exit status: 0 rendered, 1 a file could not be read or written,\n"
-           "2 the command line is wrong.\n";
+           "2 the command line is wrong, 130 interrupted. OUTPUT is only written when\n"
+           "the whole render succeeds.\n";
 }

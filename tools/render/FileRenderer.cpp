@@ -47,8 +47,11 @@ FileRenderer::Result FileRenderer::render (juce::AudioFormatReader& reader, juce
 
         position += length;
 
-        if (progress != nullptr)
-            progress (position, result.numSamples);
+        if (progress != nullptr && ! progress (position, result.numSamples))
+        {
+            result.stopped = true;
+            break;
+        }
     }
 
     processor.releaseResources();

@@ -13,14 +13,16 @@ public:
     struct Result
     {
         juce::String error;         // empty when every block was read and written
+        bool stopped = false;       // the progress callback asked to stop
         juce::int64 numSamples = 0;
         double sampleRate = 0.0;
         float inputPeak = 0.0f;     // largest absolute sample over all channels
         float outputPeak = 0.0f;
     };
 
-    // Called after each block with the samples done so far and the total.
-    using Progress = std::function<void (juce::int64 samplesDone, juce::int64 totalSamples)>;
+    // Called after each block with the samples done so far and the total; the
+    // render stops early when it answers false.
+    using Progress = std::function<bool (juce::int64 samplesDone, juce::int64 totalSamples)>;
 
     FileRenderer (juce::AudioProcessor& processorToRun, int samplesPerBlock);
 

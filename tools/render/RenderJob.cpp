@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "FileRenderer.h"
+#include "InterruptSignal.h"
 #include "ParameterAssigner.h"
 #include "PluginProcessor.h"
 #include "ProgressDisplay.h"
@@ -63,8 +64,14 @@ ExitCode RenderJob::run()
     if (const auto problem = assigner.check (options.settings); problem.isNotEmpty())
         return fail (exitUsageError, problem);
 
+    if (input.isDirectory())
+        return fail (exitFileError, "cannot read INPUT " + input.getFullPathName() + ": it is a directory");
+
     if (! input.existsAsFile())
         return fail (exitFileError, "cannot read INPUT " + input.getFullPathName() + ": no such file");
+
+    if (! input.hasReadAccess())
+        return fail (exitFileError, "cannot read INPUT " + input.getFullPathName() + ": permission denied");
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -122,6 +129,9 @@ ExitCode RenderJob::run()
         stream.release();   // the writer owns it now
     }
 
+    // From here on an interrupt stops the render at the next block, so the
+    // temporary file is removed instead of being left behind.
+    const InterruptSignal::ScopedHandler interruptHandler;
     std::optional<ProgressDisplay> progress;
     if (progressWanted)
         progress.emplace (err, reader->sampleRate);
@@ -132,11 +142,16 @@ ExitCode RenderJob::run()
                                          {
                                              if (progress.has_value())
                                                  progress->update (done, total);
+
+                                             return ! InterruptSignal::wasRaised();
                                          });
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 
     if (progress.has_value())
         progress->finish();
+
+    if (InterruptSignal::wasRaised())
+        return fail (exitInterrupted, "interrupted; OUTPUT was not written");
 
     if (result.error.isNotEmpty())
         return fail (exitFileError, result.error);

@@ -9,7 +9,8 @@ enum ExitCode
 {
     exitSuccess = 0,
     exitFileError = 1,      // a file could not be read or written
-    exitUsageError = 2      // the command line asks for something impossible
+    exitUsageError = 2,     // the command line asks for something impossible
+    exitInterrupted = 130   // stopped by Ctrl-C or a termination request, as shells report it
 };
 
 // One render from INPUT to OUTPUT with everything the options ask for. Checks
