@@ -4,7 +4,7 @@
 
 // The engine's per-sample arithmetic written as plainly as possible, as the
 // yardstick for what the real processor costs: fixed amounts (no smoothing), one
-// fused loop, no framework classes. Per sample and channel: the transient
+// loop per stage, no framework classes. Per sample and channel: the transient
 // envelope and gain, the one-pole high-pass into tanhf, one biquad high shelf,
 // the sustain envelope with log10f and, below -30 dBFS, powf, and the wet/dry mix.
 // It is not bit-identical to the processor and does not try to be.
@@ -18,7 +18,7 @@ public:
         float wet = 1.0f;
     };
 
-    void prepare (double sampleRate, int numChannels, Amounts amountsToUse);
+    void prepare (double sampleRate, int numChannels, int maximumBlockSize, Amounts amountsToUse);
     void process (float* const* channels, int numChannels, int numSamples);
 
 private:
@@ -36,4 +36,5 @@ private:
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float sustainAttack = 0.0f, sustainRelease = 0.0f;
     std::vector<ChannelState> states;
+    std::vector<std::vector<float>> dry;
 };

@@ -94,7 +94,7 @@ void bareLoop (benchmark::State& state, Settings settings, double sampleRate, in
     const juce::ScopedNoDenormals noDenormals;
     BlockFeed feed (recording (sampleRate, numChannels), blockSize);
     BareEngineLoop loop;
-    loop.prepare (sampleRate, numChannels, amountsFor (settings));
+    loop.prepare (sampleRate, numChannels, blockSize, amountsFor (settings));
 
     for (auto _ : state)
     {

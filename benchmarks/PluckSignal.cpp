@@ -24,10 +24,10 @@ std::vector<Note> score (double sampleRate, int numSamples, juce::Random& random
     {
         Note note;
         note.start = start;
-        note.length = static_cast<int> (sampleRate * (0.25 + 0.5 * random.nextDouble()));
+        note.length = static_cast<int> (sampleRate * (0.3 + 0.7 * random.nextDouble()));
         note.frequency = fundamentals[random.nextInt (6)] * (random.nextBool() ? 1.0 : 2.0);
         note.level = 0.35 + 0.5 * random.nextDouble();
-        note.decaySeconds = 0.04 + 0.08 * random.nextDouble();
+        note.decaySeconds = 0.08 + 0.25 * random.nextDouble();
         notes.push_back (note);
 
         // Now and then the string is damped before the next pick.

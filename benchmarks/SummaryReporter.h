@@ -9,6 +9,7 @@
 // Google Benchmark's console output, followed by one table that sets each engine
 // figure beside the bare loop and the copy measured in the same run: ns per
 // sample and channel, multiples of real time and the ratio to the bare loop.
+// With repetitions, each figure is the best of them.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
