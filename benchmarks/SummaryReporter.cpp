@@ -1,0 +1,111 @@
+#include "SummaryReporter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr double goalRatio = 1.25;
+const char* const goalKey = "default/48000/stereo/512";
+
+// The best of the repetitions: on a machine shared with other work, the fastest
+// run is the one least disturbed, so it is the steadiest basis for a ratio.
+double best (const std::vector<double>& values, bool lowestIsBest)
+{
+    if (values.empty())
+        return 0.0;
+
+    return lowestIsBest ? *std::min_element (values.begin(), values.end()) : *std::max_element (values.begin(), values.end());
+}
+
+// "default/48000/stereo/512" -> "48000/stereo/512", the key of the copy baseline.
+std::string withoutSettings (const std::string& key)
+{
+    return key.substr (key.find ('/') + 1);
+}
+} // namespace
+
+void SummaryReporter::ReportRuns (const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns (runs);
+
+    for (const auto& run : runs)
+    {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            continue;
+
+        auto& figures = results[run.benchmark_name()];
+        figures.nsPerSampleChannel.push_back (run.counters.at ("ns/sample-ch"));
+        figures.realTime.push_back (run.counters.at ("xRT"));
+    }
+}
+
+void SummaryReporter::printSummary (std::ostream& out) const
+{
+    const auto figure = [this] (const std::string& name, bool nanoseconds) -> double
+    {
+        const auto found = results.find (name);
+        if (found == results.end())
+            return 0.0;
+        return nanoseconds ? best (found->second.nsPerSampleChannel, true) : best (found->second.realTime, false);
+    };
+
+    char line[256];
+    std::snprintf (line, sizeof (line), "\n%-10s %6s %-7s %5s | %12s %9s | %12s %9s | %12s | %10s\n", "settings", "rate", "layout",
+                   "block", "engine ns", "engine x", "bare ns", "bare x", "copy ns", "eng/bare");
+    out << line << std::string (std::char_traits<char>::length (line) - 2, '-') << "\n";
+
+    std::vector<std::string> keys;
+    for (const auto& entry : results)
+        if (entry.first.rfind ("engine/", 0) == 0)
+            keys.push_back (entry.first.substr (7));
+
+    // Numeric order of rate and block, not the map's text order.
+    std::sort (keys.begin(), keys.end(), [] (const std::string& a, const std::string& b)
+               {
+                   int rateA = 0, rateB = 0, blockA = 0, blockB = 0;
+                   char settingsA[32] {}, settingsB[32] {}, layoutA[16] {}, layoutB[16] {};
+                   std::sscanf (a.c_str(), "%31[^/]/%d/%15[^/]/%d", settingsA, &rateA, layoutA, &blockA);
+                   std::sscanf (b.c_str(), "%31[^/]/%d/%15[^/]/%d", settingsB, &rateB, layoutB, &blockB);
+                   return std::make_tuple (std::string (settingsA), rateA, std::string (layoutA), blockA)
+                        < std::make_tuple (std::string (settingsB), rateB, std::string (layoutB), blockB);
+               });
+
+    for (const auto& key : keys)
+    {
+        int rate = 0, block = 0;
+        char settings[32] {}, layout[16] {};
+        std::sscanf (key.c_str(), "%31[^/]/%d/%15[^/]/%d", settings, &rate, layout, &block);
+
+        const auto engineNs = figure ("engine/" + key, true);
+        const auto bareNs = figure ("bare/" + key, true);
+        std::snprintf (line, sizeof (line), "%-10s %6d %-7s %5d | %12.2f %9.0f | %12.2f %9.0f | %12.3f | %10.3f\n", settings, rate,
+                       layout, block, engineNs, figure ("engine/" + key, false), bareNs, figure ("bare/" + key, false),
+                       figure ("copy/" + withoutSettings (key), true), bareNs > 0.0 ? engineNs / bareNs : 0.0);
+        out << line;
+    }
+
+    const auto goalEngine = figure (std::string ("engine/") + goalKey, true);
+    const auto goalBare = figure (std::string ("bare/") + goalKey, true);
+    if (goalEngine > 0.0 && goalBare > 0.0)
+    {
+        const auto ratio = goalEngine / goalBare;
+        std::snprintf (line, sizeof (line), "\nGoal, default settings, 48 kHz stereo, block 512: engine/bare = %.3f (at most %.2f): %s\n",
+                       ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
+        out << line;
+    }
+
+    // Flatness: the spread of the engine's cost per sample over the block sizes.
+    std::vector<double> perBlock;
+    for (auto block = 32; block <= 4096; block *= 2)
+        if (const auto ns = figure ("engine/default/48000/stereo/" + std::to_string (block), true); ns > 0.0)
+            perBlock.push_back (ns);
+
+    if (perBlock.size() > 1)
+    {
+        const auto [lowest, highest] = std::minmax_element (perBlock.begin(), perBlock.end());
+        std::snprintf (line, sizeof (line), "Cost per sample over blocks 32..4096 (default, 48 kHz stereo): %.2f to %.2f ns, highest/lowest %.3f\n",
+                       *lowest, *highest, *highest / *lowest);
+        out << line;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Google Benchmark's console output, followed by one table that sets each engine
+// figure beside the bare loop and the copy measured in the same run: ns per
+// sample and channel, multiples of real time and the ratio to the bare loop.
+// With repetitions, each figure is the best of them.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override;
+    void printSummary (std::ostream& out) const;
+
+private:
+    struct Figures
+    {
+        std::vector<double> nsPerSampleChannel, realTime;
+    };
+
+    // "engine/default/48000/stereo/512" -> figures of every repetition.
+    std::map<std::string, Figures> results;
+};

@@ -1,0 +1,68 @@
+#include "StateFile.h"
+
+#include "SavedStateReader.h"
+
+namespace StateFile
+{
+namespace
+{
+// The test the processor applies before it takes a block: an XML state block
+// whose root is the parameter tree.
+bool looksLikeState (const juce::MemoryBlock& block)
+{
+    const auto xml = SavedStateReader::parse (block.getData(), static_cast<int> (block.getSize()));
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
+}
+} // namespace
+
+Outcome load (juce::AudioProcessor& processor, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return { "cannot read state file " + file.getFullPathName() + ": no such file", {} };
+
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block))
+        return { "cannot read state file " + file.getFullPathName(), {} };
+
+    if (block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return { "state file " + file.getFullPathName() + " is too large to be a state block", {} };
+
+    Outcome outcome;
+    if (! looksLikeState (block))
+        outcome.warning = "state file " + file.getFullPathName() + " is not a Glintcraft state block; it is ignored";
+
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    return outcome;
+}
+
+juce::String checkWritable (const juce::File& file)
+{
+    if (file.isDirectory())
+        return file.getFullPathName() + " is a directory";
+
+    if (! file.getParentDirectory().isDirectory())
+        return "cannot write " + file.getFullPathName() + ": its folder does not exist";
+
+    if (! file.getParentDirectory().hasWriteAccess() || (file.existsAsFile() && ! file.hasWriteAccess()))
+        return "cannot write " + file.getFullPathName() + ": permission denied";
+
+    return {};
+}
+
+Outcome save (juce::AudioProcessor& processor, const juce::File& file)
+{
+    if (const auto problem = checkWritable (file); problem.isNotEmpty())
+        return { problem, {} };
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    if (! temporary.getFile().replaceWithData (block.getData(), block.getSize())
+        || ! temporary.overwriteTargetFileWithTemporary())
+        return { "cannot write state file " + file.getFullPathName(), {} };
+
+    return {};
+}
+} // namespace StateFile
