@@ -55,29 +55,17 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer)
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numSamples = buffer.getNumSamples();
-    if (numSamples <= 0)
-        return;
-
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
-    auto* const* channels = buffer.getArrayOfWritePointers();
     auto* const lastInput = previousInput.data();
     auto* const lastHighPass = highPassState.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
     {
-        currentAmount = amount.getNextValue();
+        const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
+        lastInput[ch] = x;
+        lastHighPass[ch] = highPass;
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][i];
-            const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
-            lastInput[ch] = x;
-            lastHighPass[ch] = highPass;
-
-            channels[ch][i] = x + (std::tanh ((currentAmount * driveRange + 1.0f) * highPass) * currentAmount) * bandLevel;
-        }
-    }
+        return x + (std::tanh ((currentAmount * driveRange + 1.0f) * highPass) * currentAmount) * bandLevel;
+    });
 
     discardNonFiniteMemory();
 }

@@ -20,6 +20,26 @@ inline bool isIdle (const juce::SmoothedValue<float>& amount) noexcept
     return ! amount.isSmoothing() && amount.getTargetValue() <= 0.0f;
 }
 
+// The per-sample loop the envelope and saturation stages share: sample outer,
+// channel inner, the amount smoother advancing once per sample index (also for a
+// block without channels). processSample (channel, x) returns the new sample.
+template <typename ProcessSample>
+void forEachSample (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& amount, float& currentAmount,
+                    ProcessSample&& processSample)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        currentAmount = amount.getNextValue();
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] = processSample (ch, channels[ch][i]);
+    }
+}
+
 // One NaN or Inf sample from upstream would otherwise stay in an envelope or a
 // filter memory for good and silence the channel with NaNs. Checked once per
 // block; finite memories are never touched.

@@ -45,35 +45,23 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer)
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numSamples = buffer.getNumSamples();
-    if (numSamples <= 0)
-        return;
-
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
-    auto* const* channels = buffer.getArrayOfWritePointers();
     auto* const env = envelope.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
     {
-        currentAmount = amount.getNextValue();
+        const auto rectified = std::abs (x);
+        const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
+        env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][i];
-            const auto rectified = std::abs (x);
-            const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
-            env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
+        const auto levelDb = envelopeToDecibels (env[ch]);
+        if (levelDb >= thresholdDb)
+            return x;
 
-            const auto levelDb = envelopeToDecibels (env[ch]);
-            if (levelDb >= thresholdDb)
-                continue;
-
-            const auto ratio = currentAmount * ratioRange + 1.0f;
-            const auto belowThreshold = thresholdDb - levelDb;
-            const auto gainDb = belowThreshold - belowThreshold / ratio;
-            channels[ch][i] = x * std::pow (10.0f, gainDb * 0.05f);
-        }
-    }
+        const auto ratio = currentAmount * ratioRange + 1.0f;
+        const auto belowThreshold = thresholdDb - levelDb;
+        const auto gainDb = belowThreshold - belowThreshold / ratio;
+        return x * std::pow (10.0f, gainDb * 0.05f);
+    });
 
     discardNonFiniteMemory();
 }

@@ -41,32 +41,20 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer)
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numSamples = buffer.getNumSamples();
-    if (numSamples <= 0)
-        return;
-
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
-    auto* const* channels = buffer.getArrayOfWritePointers();
     auto* const env = envelope.data();
     auto* const previousEnv = previousEnvelope.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
     {
-        currentAmount = amount.getNextValue();
+        const auto rectified = std::abs (x);
+        const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
+        env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][i];
-            const auto rectified = std::abs (x);
-            const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
-            env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
+        const auto rise = std::max (env[ch] - previousEnv[ch], 0.0f);
+        previousEnv[ch] = env[ch];
 
-            const auto rise = std::max (env[ch] - previousEnv[ch], 0.0f);
-            previousEnv[ch] = env[ch];
-
-            channels[ch][i] = x + ((rise * currentAmount) * riseGain) * x;
-        }
-    }
+        return x + ((rise * currentAmount) * riseGain) * x;
+    });
 
     discardNonFiniteMemory();
 }
