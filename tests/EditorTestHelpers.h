@@ -104,11 +104,3 @@ inline void clickLikeTheMouse (juce::Button& button)
 
     (button.*ClickAccess::callback()) (juce::ModifierKeys());
 }
-
-inline juce::Image renderWithSoftwareRenderer (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
