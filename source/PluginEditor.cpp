@@ -16,7 +16,6 @@ constexpr int maximumWidth = 1640, maximumHeight = 1252;
 
 constexpr int timerIntervalMs = 33;
 
-const juce::Colour accent { 0xff80d7be };
 const juce::Colour grey { 0xff808080 };
 const juce::Colour taglineGrey { 0xd9808080 };
 const juce::Colour versionGrey { 0x99808080 };
@@ -156,13 +155,13 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
 
     // A / B always shows which of two settings is live, so it is drawn lit either way.
     abButton.setClickingTogglesState (true);
-    abButton.getProperties().set ("glintcraftAlwaysActive", true);
+    abButton.getProperties().set (GlintcraftLookAndFeel::alwaysActiveProperty, true);
     addAndMakeVisible (abButton);
     abAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::abCompare, abButton);
 
     showLabel (stringAgeLabel, withLetterSpacing ("STRING AGE"), left, captionLight);
     showLabel (macroControlLabel, withLetterSpacing ("MACRO CONTROL"), right, grey);
-    showLabel (revivalLabel, withLetterSpacing ("REVIVAL"), centred, accent);
+    showLabel (revivalLabel, withLetterSpacing ("REVIVAL"), centred, GlintcraftLookAndFeel::accent);
     showLabel (macroValueLabel, {}, centred, macroReadoutColour);
 
     showLabel (deadLabel, withLetterSpacing ("DEAD"), left, scaleWhite);
@@ -180,7 +179,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
         hideTextBox (knob);
         addAndMakeVisible (knob);
 
-        showLabel (nameLabel, withLetterSpacing (name), centred, accent);
+        showLabel (nameLabel, withLetterSpacing (name), centred, GlintcraftLookAndFeel::accent);
 
         valueLabel.setJustificationType (centred);
         setTextColour (valueLabel, readoutWhite);
@@ -469,7 +468,7 @@ void GlintcraftAudioProcessorEditor::drawStringArt (juce::Graphics& g, juce::Rec
             curve.quadraticTo (controlX, controlY, endX, endY);
         }
 
-        g.setColour (accent.withAlpha ((4.0f - index) * 0.015f + 0.1f));
+        g.setColour (GlintcraftLookAndFeel::accent.withAlpha ((4.0f - index) * 0.015f + 0.1f));
         g.strokePath (curve, thinStroke);
     }
 
@@ -486,7 +485,7 @@ void GlintcraftAudioProcessorEditor::drawStringArt (juce::Graphics& g, juce::Rec
 
         for (const auto& [alpha, thickness] : glowLayers)
         {
-            g.setColour (accent.withAlpha (alpha));
+            g.setColour (GlintcraftLookAndFeel::accent.withAlpha (alpha));
             g.strokePath (string, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
     };

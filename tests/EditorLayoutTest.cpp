@@ -169,6 +169,29 @@ TEST_F (EditorLayout, AHeightOnlyChangeMovesNothingSidewaysAndShrinksTheKnobRowF
     EXPECT_LT (boundsOf ("sparkLabel").getY(), knobRowLabelBefore.getY());
 }
 
+TEST_F (EditorLayout, EveryLabelIsSetInItsEmbeddedFace)
+{
+    const std::pair<const char*, const char*> faces[] {
+        { "brandLabel", "Barlow Condensed Light" }, { "titleLabel", "Oxanium ExtraLight" },
+        { "taglineLabel", "Barlow Condensed Light" }, { "versionLabel", "Barlow Condensed Light" },
+        { "stringAgeLabel", "Oxanium ExtraLight" }, { "macroControlLabel", "Barlow Condensed Medium" },
+        { "revivalLabel", "Barlow Condensed Medium" }, { "macroValueLabel", "Rajdhani Medium" },
+        { "deadLabel", "Barlow Condensed Medium" }, { "balancedLabel", "Barlow Condensed Medium" },
+        { "freshLabel", "Barlow Condensed Medium" }, { "sparkLabel", "Barlow Condensed Medium" },
+        { "bloomLabel", "Barlow Condensed Medium" }, { "sparkValueLabel", "Rajdhani Medium" },
+        { "bloomValueLabel", "Rajdhani Medium" }, { "ioLabel", "Oxanium ExtraLight" },
+        { "inLabel", "Barlow Condensed Medium" }, { "outLabel", "Barlow Condensed Medium" },
+        { "monitorLabel", "Barlow Condensed Medium" }, { "mixLabel", "Barlow Condensed Medium" },
+        { "mixValueLabel", "Rajdhani Medium" },
+    };
+
+    for (const auto& [label, face] : faces)
+    {
+        const auto font = inspector.label (label).getFont();
+        EXPECT_EQ (font.getTypefaceName() + " " + font.getTypefaceStyle(), face) << label;
+    }
+}
+
 TEST_F (EditorLayout, FontsScaleWithTheWidthAlone)
 {
     EXPECT_FLOAT_EQ (inspector.label ("titleLabel").getFont().getHeight(), 33.0f);
