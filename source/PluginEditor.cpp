@@ -25,6 +25,36 @@ const juce::Colour readoutWhite { 0xebffffff };
 const juce::Colour captionLight { 0xffd6d9df };
 const juce::Colour macroReadoutColour { 0xffb5ffe9 };
 
+// The design's measures at the reference size, in pixels; resized scales each one.
+namespace design
+{
+constexpr float headerHeight = 78, headerSideInset = 34, brandWidth = 180;
+constexpr float headerRightBlockWidth = 250, bypassWidth = 78, abWidth = 70, versionWidth = 70;
+constexpr float headerButtonInset = 24, headerButtonGap = 12;
+constexpr float logoWidth = 46, logoHeight = 32;
+
+constexpr float bodySideInset = 18, bodyTopGap = 12, footerHeight = 56;
+constexpr float titleRowHeight = 68, panelRowHeight = 272, rowGap = 10;
+
+constexpr float titleRowSideInset = 12, titleHeight = 40, titleGap = 2, taglineHeight = 18;
+constexpr float selectorWidth = 150, selectorHeight = 31, selectorButtonInset = 3;
+constexpr float monitorCaptionHeight = 14, monitorCaptionGap = 5;
+
+constexpr float ioColumnWidth = 164, panelGap = 10;
+constexpr float macroPanelSideInset = 24, macroPanelVerticalInset = 18;
+constexpr float macroCaptionHeight = 26, macroBottomHeight = 82;
+constexpr float readoutBoxWidth = 160, readoutBoxHeight = 58, revivalHeight = 16;
+constexpr float macroSliderHeight = 42, scaleGap = 7, scaleRowHeight = 15;
+
+constexpr float ioSideInset = 14, ioVerticalInset = 16, ioCaptionHeight = 22, mixAreaHeight = 100;
+constexpr float meterWidth = 19, meterHeight = 82, meterCaptionGap = 5, meterCaptionHeight = 14;
+constexpr float mixCaptionHeight = 14, mixGap = 4, mixKnobSize = 52, mixReadoutWidth = 58, mixReadoutHeight = 27;
+
+constexpr float knobCellGap = 9, knobCellSideInset = 10, knobCellVerticalInset = 9;
+constexpr float knobContentHeight = 97, knobNameHeight = 14, knobGap = 1, knobSize = 60;
+constexpr float knobReadoutWidth = 53, knobReadoutHeight = 21;
+} // namespace design
+
 // Fixed, so every paint draws the same curves and a partial repaint matches what is on screen.
 constexpr juce::int64 stringArtSeed = 0x4B1D2E37;
 
@@ -53,18 +83,16 @@ juce::String percentText (FloatType percent)
     return juce::String (juce::roundToInt (percent)) + "%";
 }
 
-// A w-by-h box centred on the area, each half rounded down on its own; it keeps
-// its size even where the area is smaller.
-juce::Rectangle<int> centredBox (juce::Rectangle<int> area, int width, int height)
-{
-    return { area.getX() + area.getWidth() / 2 - width / 2,
-             area.getY() + area.getHeight() / 2 - height / 2,
-             width, height };
-}
-
+// A w-by-h box centred on a point, each half rounded down on its own; it keeps
+// its size even where the area around it is smaller.
 juce::Rectangle<int> centredBoxAt (int centreX, int centreY, int width, int height)
 {
     return { centreX - width / 2, centreY - height / 2, width, height };
+}
+
+juce::Rectangle<int> centredBox (juce::Rectangle<int> area, int width, int height)
+{
+    return centredBoxAt (area.getCentreX(), area.getCentreY(), width, height);
 }
 
 void drawScrew (juce::Graphics& g, float cx, float cy)
@@ -287,117 +315,120 @@ void GlintcraftAudioProcessorEditor::resized()
 
     setFont (mixValueLabel, GlintcraftFonts::readout, 14.5f);
 
+    using namespace design;
     auto bounds = getLocalBounds();
 
     // Header: brand on the left; BYPASS, A / B and the version on the right; the logo centred.
-    auto header = bounds.removeFromTop (scaled (78));
-    auto headerInner = header.reduced (scaled (34), 0);
-    brandLabel.setBounds (headerInner.removeFromLeft (scaled (180)));
+    auto header = bounds.removeFromTop (scaled (headerHeight));
+    auto headerInner = header.reduced (scaled (headerSideInset), 0);
+    brandLabel.setBounds (headerInner.removeFromLeft (scaled (brandWidth)));
 
-    auto headerRight = headerInner.removeFromRight (scaled (250));
-    bypassButton.setBounds (headerRight.removeFromRight (scaled (78)).reduced (0, scaled (24)));
-    headerRight.removeFromRight (scaled (12));
-    abButton.setBounds (headerRight.removeFromRight (scaled (70)).reduced (0, scaled (24)));
-    headerRight.removeFromRight (scaled (12));
-    versionLabel.setBounds (headerRight.removeFromRight (scaled (70)));
+    auto headerRight = headerInner.removeFromRight (scaled (headerRightBlockWidth));
+    bypassButton.setBounds (headerRight.removeFromRight (scaled (bypassWidth)).reduced (0, scaled (headerButtonInset)));
+    headerRight.removeFromRight (scaled (headerButtonGap));
+    abButton.setBounds (headerRight.removeFromRight (scaled (abWidth)).reduced (0, scaled (headerButtonInset)));
+    headerRight.removeFromRight (scaled (headerButtonGap));
+    versionLabel.setBounds (headerRight.removeFromRight (scaled (versionWidth)));
 
-    const auto logoWidth = (float) scaled (46);
-    const auto logoHeight = (float) scaled (32);
-    logoArea = { (float) getWidth() * 0.5f - logoWidth * 0.5f, (float) header.getHeight() * 0.5f - logoHeight * 0.5f,
-                 logoWidth, logoHeight };
+    // Centred on the whole window, not between the brand and the buttons, which differ in width.
+    const auto logoW = (float) scaled (logoWidth);
+    const auto logoH = (float) scaled (logoHeight);
+    logoArea = { (float) getWidth() * 0.5f - logoW * 0.5f, (float) header.getHeight() * 0.5f - logoH * 0.5f, logoW, logoH };
 
     // Body rows: title, panels, knobs; the footer strip stays empty.
-    auto body = bounds.reduced (scaled (18), 0);
-    body.removeFromTop (scaled (12));
-    body.removeFromBottom (scaled (56));
-    const auto titleRow = body.removeFromTop (scaled (68));
-    body.removeFromTop (scaled (10));
-    auto panelRow = body.removeFromTop (scaled (272));
-    body.removeFromTop (scaled (10));
+    auto body = bounds.reduced (scaled (bodySideInset), 0);
+    body.removeFromTop (scaled (bodyTopGap));
+    body.removeFromBottom (scaled (footerHeight));
+    const auto titleRow = body.removeFromTop (scaled (titleRowHeight));
+    body.removeFromTop (scaled (rowGap));
+    auto panelRow = body.removeFromTop (scaled (panelRowHeight));
+    body.removeFromTop (scaled (rowGap));
     auto knobRow = body;
 
     // Title row: name and tagline, the instrument selector centred on the row, the monitor selector on the right.
-    auto titleInner = titleRow.reduced (scaled (12), 0);
-    auto monitorColumn = titleInner.removeFromRight (scaled (150));
-    titleLabel.setBounds (titleInner.removeFromTop (scaled (40)));
-    titleInner.removeFromTop (scaled (2));
-    taglineLabel.setBounds (titleInner.removeFromTop (scaled (18)));
+    auto titleInner = titleRow.reduced (scaled (titleRowSideInset), 0);
+    auto monitorColumn = titleInner.removeFromRight (scaled (selectorWidth));
+    titleLabel.setBounds (titleInner.removeFromTop (scaled (titleHeight)));
+    titleInner.removeFromTop (scaled (titleGap));
+    taglineLabel.setBounds (titleInner.removeFromTop (scaled (taglineHeight)));
 
-    auto instrumentBox = centredBox (titleRow, scaled (150), scaled (31));
-    guitarButton.setBounds (instrumentBox.removeFromLeft (instrumentBox.getWidth() / 2).reduced (scaled (3)));
-    bassButton.setBounds (instrumentBox.reduced (scaled (3)));
+    const auto placeSelector = [&] (juce::Rectangle<int> strip, juce::Button& leftButton, juce::Button& rightButton)
+    {
+        leftButton.setBounds (strip.removeFromLeft (strip.getWidth() / 2).reduced (scaled (selectorButtonInset)));
+        rightButton.setBounds (strip.reduced (scaled (selectorButtonInset)));
+    };
 
-    monitorLabel.setBounds (monitorColumn.removeFromTop (scaled (14)));
-    monitorColumn.removeFromTop (scaled (5));
-    auto monitorStrip = monitorColumn.removeFromTop (scaled (31));
-    normalButton.setBounds (monitorStrip.removeFromLeft (monitorStrip.getWidth() / 2).reduced (scaled (3)));
-    deltaButton.setBounds (monitorStrip.reduced (scaled (3)));
+    placeSelector (centredBox (titleRow, scaled (selectorWidth), scaled (selectorHeight)), guitarButton, bassButton);
+
+    monitorLabel.setBounds (monitorColumn.removeFromTop (scaled (monitorCaptionHeight)));
+    monitorColumn.removeFromTop (scaled (monitorCaptionGap));
+    placeSelector (monitorColumn.removeFromTop (scaled (selectorHeight)), normalButton, deltaButton);
 
     // Macro panel: captions, string art with the read-out over it, slider and scale.
-    auto ioColumn = panelRow.removeFromRight (scaled (164));
-    panelRow.removeFromRight (scaled (10));
-    auto macroPanel = panelRow.reduced (scaled (24), scaled (18));
+    auto ioColumn = panelRow.removeFromRight (scaled (ioColumnWidth));
+    panelRow.removeFromRight (scaled (panelGap));
+    auto macroPanel = panelRow.reduced (scaled (macroPanelSideInset), scaled (macroPanelVerticalInset));
 
-    auto captionStrip = macroPanel.removeFromTop (scaled (26));
+    auto captionStrip = macroPanel.removeFromTop (scaled (macroCaptionHeight));
     stringAgeLabel.setBounds (captionStrip.removeFromLeft (captionStrip.getWidth() / 2));
     macroControlLabel.setBounds (captionStrip);
-    auto sliderStrip = macroPanel.removeFromBottom (scaled (82));
+    auto macroBottom = macroPanel.removeFromBottom (scaled (macroBottomHeight));
     stringArtArea = macroPanel;
 
-    auto readoutBox = centredBox (stringArtArea, scaled (160), scaled (58));
-    revivalLabel.setBounds (readoutBox.removeFromTop (scaled (16)));
+    auto readoutBox = centredBox (stringArtArea, scaled (readoutBoxWidth), scaled (readoutBoxHeight));
+    revivalLabel.setBounds (readoutBox.removeFromTop (scaled (revivalHeight)));
     macroValueLabel.setBounds (readoutBox);
 
-    macroSlider.setBounds (sliderStrip.removeFromTop (scaled (42)));
-    sliderStrip.removeFromTop (scaled (7));
-    auto scaleRow = sliderStrip.removeFromTop (scaled (15));
+    macroSlider.setBounds (macroBottom.removeFromTop (scaled (macroSliderHeight)));
+    macroBottom.removeFromTop (scaled (scaleGap));
+    auto scaleRow = macroBottom.removeFromTop (scaled (scaleRowHeight));
     const auto third = scaleRow.getWidth() / 3;
     deadLabel.setBounds (scaleRow.removeFromLeft (third));
     freshLabel.setBounds (scaleRow.removeFromRight (third));
-    balancedLabel.setBounds (scaleRow);
+    balancedLabel.setBounds (scaleRow); // takes what the division by 3 dropped
 
     // Input/output panel: caption, two meters of fixed size, the mix knob below.
-    auto ioInner = ioColumn.reduced (scaled (14), scaled (16));
+    auto ioInner = ioColumn.reduced (scaled (ioSideInset), scaled (ioVerticalInset));
     const auto ioCentreX = ioInner.getCentreX();
-    ioLabel.setBounds (ioInner.removeFromTop (scaled (22)));
-    auto mixArea = ioInner.removeFromBottom (scaled (100));
+    ioLabel.setBounds (ioInner.removeFromTop (scaled (ioCaptionHeight)));
+    auto mixArea = ioInner.removeFromBottom (scaled (mixAreaHeight));
     auto meterArea = ioInner;
 
-    const auto meterWidth = scaled (19);
-    const auto meterHeight = scaled (82);
     const auto placeMeter = [&] (LevelMeter& meter, juce::Label& caption, juce::Rectangle<int> side)
     {
-        meter.setBounds (side.getX() + side.getWidth() / 2 - meterWidth / 2, side.getY(), meterWidth, meterHeight);
-        caption.setBounds (side.getX(), side.getY() + meterHeight + scaled (5), side.getWidth(), scaled (14));
+        // Fixed (scaled) sizes, however tall the meter area is.
+        const auto w = scaled (meterWidth);
+        const auto h = scaled (meterHeight);
+        meter.setBounds (side.getCentreX() - w / 2, side.getY(), w, h);
+        caption.setBounds (side.getX(), side.getY() + h + scaled (meterCaptionGap), side.getWidth(), scaled (meterCaptionHeight));
     };
 
     placeMeter (inputMeter, inLabel, meterArea.removeFromLeft (meterArea.getWidth() / 2));
     placeMeter (outputMeter, outLabel, meterArea);
 
-    mixLabel.setBounds (mixArea.removeFromTop (scaled (14)));
-    mixArea.removeFromTop (scaled (4));
-    const auto mixSlot = mixArea.removeFromTop (scaled (52));
-    mixSlider.setBounds (centredBoxAt (ioCentreX, mixSlot.getCentreY(), scaled (52), scaled (52)));
-    mixArea.removeFromTop (scaled (4));
-    mixValueLabel.setBounds (centredBoxAt (ioCentreX, mixArea.getCentreY(), scaled (58), scaled (27)));
+    mixLabel.setBounds (mixArea.removeFromTop (scaled (mixCaptionHeight)));
+    mixArea.removeFromTop (scaled (mixGap));
+    const auto mixSlot = mixArea.removeFromTop (scaled (mixKnobSize));
+    mixSlider.setBounds (centredBoxAt (ioCentreX, mixSlot.getCentreY(), scaled (mixKnobSize), scaled (mixKnobSize)));
+    mixArea.removeFromTop (scaled (mixGap));
+    mixValueLabel.setBounds (centredBoxAt (ioCentreX, mixArea.getCentreY(), scaled (mixReadoutWidth), scaled (mixReadoutHeight)));
 
     // Knob row: four cells, the last absorbing what the division leaves over.
     const auto layoutKnobCell = [&] (juce::Rectangle<int> cell, juce::Label& nameLabel, juce::Slider& knob, juce::Label& valueLabel)
     {
-        const auto inner = cell.reduced (scaled (10), scaled (9));
-        const auto contentHeight = scaled (97);
-        juce::Rectangle<int> content { inner.getX(), inner.getY() + inner.getHeight() / 2 - contentHeight / 2,
-                                       inner.getWidth(), contentHeight };
+        const auto inner = cell.reduced (scaled (knobCellSideInset), scaled (knobCellVerticalInset));
+        const auto contentHeight = scaled (knobContentHeight);
+        juce::Rectangle<int> content { inner.getX(), inner.getCentreY() - contentHeight / 2, inner.getWidth(), contentHeight };
 
-        nameLabel.setBounds (content.removeFromTop (scaled (14)));
-        content.removeFromTop (scaled (1));
-        const auto knobSlot = content.removeFromTop (scaled (60));
-        knob.setBounds (centredBoxAt (inner.getCentreX(), knobSlot.getCentreY(), scaled (60), scaled (60)));
-        content.removeFromTop (scaled (1));
-        valueLabel.setBounds (centredBoxAt (inner.getCentreX(), content.getCentreY(), scaled (53), scaled (21)));
+        nameLabel.setBounds (content.removeFromTop (scaled (knobNameHeight)));
+        content.removeFromTop (scaled (knobGap));
+        const auto knobSlot = content.removeFromTop (scaled (knobSize));
+        knob.setBounds (centredBoxAt (inner.getCentreX(), knobSlot.getCentreY(), scaled (knobSize), scaled (knobSize)));
+        content.removeFromTop (scaled (knobGap));
+        valueLabel.setBounds (centredBoxAt (inner.getCentreX(), content.getCentreY(), scaled (knobReadoutWidth), scaled (knobReadoutHeight)));
     };
 
-    const auto gap = scaled (9);
+    const auto gap = scaled (knobCellGap);
     const auto cellWidth = (knobRow.getWidth() - 3 * gap) / 4;
     const auto nextCell = [&]
     {
