@@ -18,7 +18,7 @@ constexpr float barCornerSize = 4.8f;
 constexpr float peakLineThickness = 2.0f;
 
 const juce::Colour backgroundColour { 0xff040609 };
-const juce::Colour barBottomColour { 0xff80d7be };
+const juce::Colour barBottomColour { 0xff80d7be }; // the product's accent
 const juce::Colour barUpperColour { 0xffd6e447 };
 const juce::Colour barTopColour { 0xffff565b };
 const juce::Colour peakLineColour { 0xffffffff };
