@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterIDs.h"
+#include "PluginEditor.h"
 #include "SavedStateReader.h"
 
 namespace
@@ -150,7 +151,7 @@ juce::RangedAudioParameter* GlintcraftAudioProcessor::findParameter (const char*
 
 juce::AudioProcessorEditor* GlintcraftAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new GlintcraftAudioProcessorEditor (*this);
 }
 
 bool GlintcraftAudioProcessor::hasEditor() const { return true; }

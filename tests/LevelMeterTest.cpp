@@ -1,0 +1,179 @@
+#include "LevelMeter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::Colour background { 0xff040609 };
+const juce::Colour accent { 0xff80d7be };
+const juce::Colour barUpper { 0xffd6e447 };
+const juce::Colour barTop { 0xffff565b };
+constexpr int meterWidth = 20;
+constexpr int meterHeight = 100;
+
+// A meter whose level the test sets by hand, ticked by hand.
+struct MeterWithLevel
+{
+    MeterWithLevel() { meter.setSize (meterWidth, meterHeight); }
+
+    void tick (float newLevel, int ticks = 1)
+    {
+        level = newLevel;
+
+        for (int i = 0; i < ticks; ++i)
+            meter.timerCallback();
+    }
+
+    juce::Image paint()
+    {
+        juce::Image image (juce::Image::ARGB, meterWidth, meterHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        meter.paint (g);
+        return image;
+    }
+
+    float level = -100.0f;
+    LevelMeter meter { [this] { return level; } };
+};
+
+bool isWhite (juce::Colour c) { return c.getRed() == 255 && c.getGreen() == 255 && c.getBlue() == 255; }
+
+bool rowIsWhite (const juce::Image& image, int y)
+{
+    for (int x = 2; x < meterWidth - 2; ++x)
+        if (! isWhite (image.getPixelAt (x, y)))
+            return false;
+
+    return true;
+}
+
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+}
+} // namespace
+
+TEST (LevelMeter, AnEmptySourceReadsTheBottomOfTheScale)
+{
+    LevelMeter meter { {} };
+    EXPECT_FLOAT_EQ (meter.getCurrentDb(), -100.0f) << "before the first tick";
+
+    meter.timerCallback();
+    EXPECT_FLOAT_EQ (meter.getCurrentDb(), -60.0f);
+    EXPECT_FLOAT_EQ (meter.getPeakDb(), -60.0f);
+}
+
+TEST (LevelMeter, HoldsAPeakThirtyTicksThenFallsHalfADecibelATickToTheBottom)
+{
+    MeterWithLevel m;
+    m.tick (-20.0f);
+    ASSERT_FLOAT_EQ (m.meter.getPeakDb(), -20.0f);
+
+    m.tick (-100.0f, 30);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -20.0f) << "held for 30 ticks of lower levels";
+    EXPECT_FLOAT_EQ (m.meter.getCurrentDb(), -100.0f);
+
+    m.tick (-100.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -20.5f);
+
+    m.tick (-100.0f, 78);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -59.5f);
+    m.tick (-100.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -60.0f) << "80 ticks after the hold";
+
+    m.tick (-100.0f, 1000);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -60.0f) << "stays at the bottom";
+
+    m.tick (-70.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -60.0f) << "a level below the scale does not lower it further";
+}
+
+TEST (LevelMeter, ALevelEqualToTheHeldPeakRestartsTheHold)
+{
+    MeterWithLevel m;
+    m.tick (-12.0f);
+    m.tick (-40.0f, 29);
+    m.tick (-12.0f);
+    m.tick (-40.0f, 30);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -12.0f);
+
+    m.tick (-40.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -12.5f);
+
+    m.tick (-3.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -3.0f) << "a louder level raises the peak at once";
+}
+
+TEST (LevelMeter, PaintsTheBarOnlyWithinTheScale)
+{
+    struct Case
+    {
+        float levelDb;
+        int barTop;  // first row of the bar; meterHeight - 2 when there is none
+        int peakRow; // upper row of the 2-pixel peak line, which is centred on it
+    };
+
+    // Each level is also the held peak. Off either end of the scale the peak line
+    // sits on the meter's edge, half outside it.
+    const Case cases[] {
+        { -100.0f, meterHeight - 2, meterHeight - 1 },
+        { -60.0f, meterHeight - 2, meterHeight - 1 },
+        { -30.0f, 50, 49 },
+        { 0.0f, 2, -1 },
+        { 12.0f, 2, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.levelDb);
+        MeterWithLevel m;
+        m.tick (c.levelDb);
+        const auto image = m.paint();
+
+        // Rows 0, 1 and the last two lie under the outline and its antialiasing.
+        for (int y = 2; y < meterHeight - 2; ++y)
+        {
+            if (y == c.peakRow || y == c.peakRow + 1)
+            {
+                EXPECT_TRUE (rowIsWhite (image, y)) << "peak line expected at row " << y;
+                continue;
+            }
+
+            EXPECT_FALSE (rowIsWhite (image, y)) << "row " << y;
+            const auto pixel = image.getPixelAt (meterWidth / 2, y);
+
+            if (y >= c.barTop)
+                EXPECT_GT (colourDistance (pixel, background), 60) << "bar expected at row " << y;
+            else
+                EXPECT_LT (colourDistance (pixel, background), 4) << "no bar expected at row " << y;
+        }
+    }
+}
+
+TEST (LevelMeter, TheBarShowsTheScaleColoursAtTheirHeights)
+{
+    MeterWithLevel m;
+    m.tick (0.0f);
+    const auto image = m.paint();
+
+    // The gradient spans the meter: accent at the bottom, yellow at three quarters, red at the top.
+    EXPECT_LT (colourDistance (image.getPixelAt (meterWidth / 2, meterHeight - 3), accent), 12);
+    EXPECT_LT (colourDistance (image.getPixelAt (meterWidth / 2, 25), barUpper), 12);
+    const auto top = image.getPixelAt (meterWidth / 2, 2);
+    EXPECT_LT (colourDistance (top, barTop), colourDistance (top, barUpper));
+}
+
+TEST (LevelMeter, DrawsTheHeldPeakAsATwoPixelLineOverTheFullWidth)
+{
+    MeterWithLevel m;
+    m.tick (-30.0f);
+    m.tick (-100.0f);
+    const auto image = m.paint();
+
+    // -30 dB is half way up: the line spans rows 49 and 50 of 100.
+    EXPECT_TRUE (rowIsWhite (image, 49));
+    EXPECT_TRUE (rowIsWhite (image, 50));
+    EXPECT_FALSE (rowIsWhite (image, 48));
+    EXPECT_FALSE (rowIsWhite (image, 51));
+    EXPECT_LT (colourDistance (image.getPixelAt (meterWidth / 2, 70), background), 4) << "no bar at silence";
+}

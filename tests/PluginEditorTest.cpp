@@ -1,0 +1,391 @@
+#include "EditorTestHelpers.h"
+#include "ParameterIDs.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+namespace IDs = ParameterIDs;
+
+using PluginEditor = EditorFixture;
+
+juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST (PluginEditorLetterSpacing, PutsOneSpaceBetweenNeighbouringCharacters)
+{
+    const std::pair<juce::String, juce::String> cases[] {
+        { "", "" },
+        { "A", "A" },
+        { "MIX", "M I X" },
+        { "STRING AGE", "S T R I N G   A G E" },
+        { "INPUT / OUTPUT", "I N P U T   /   O U T P U T" },
+        { juce::String::fromUTF8 ("\xc3\x9c\xe2\x82\xac\xf0\x9f\x8e\xb8"), juce::String::fromUTF8 ("\xc3\x9c \xe2\x82\xac \xf0\x9f\x8e\xb8") },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (GlintcraftAudioProcessorEditor::withLetterSpacing (text), expected) << text;
+}
+
+TEST_F (PluginEditor, CaptionsAreSpacedExceptTheProductNameAndVersion)
+{
+    EXPECT_EQ (inspector.label ("titleLabel").getText(), "Glintcraft");
+    EXPECT_EQ (inspector.label ("versionLabel").getText(), "v1.6.4");
+    EXPECT_EQ (inspector.label ("ioLabel").getText(), "I N P U T   /   O U T P U T");
+    EXPECT_EQ (inspector.label ("brandLabel").getText(), "O S T R E L   P R O D U C T I O N");
+    EXPECT_EQ (inspector.label ("balancedLabel").getText(), "B A L A N C E D");
+    EXPECT_EQ (inspector.button ("abButton").getButtonText(), "A / B");
+}
+
+TEST_F (PluginEditor, OpensAt820By626WithEveryChildVisible)
+{
+    EXPECT_EQ (editor->getWidth(), 820);
+    EXPECT_EQ (editor->getHeight(), 626);
+
+    for (auto* child : editor->getChildren())
+    {
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+        {
+            EXPECT_TRUE (child->isVisible()) << child->getName();
+        }
+    }
+
+    EXPECT_EQ (&editor->getLookAndFeel(), &inspector.label ("titleLabel").getLookAndFeel()) << "inherited from the editor";
+    EXPECT_NE (dynamic_cast<GlintcraftLookAndFeel*> (&editor->getLookAndFeel()), nullptr);
+}
+
+TEST_F (PluginEditor, ControlsDriveTheirParameters)
+{
+    inspector.slider ("macroSlider").setValue (0.8, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::stringAge), 0.8f);
+
+    const std::pair<const char*, const char*> knobs[] { { "sparkSlider", IDs::presenceAmount }, { "biteSlider", IDs::attackRestore },
+                                                        { "shimmerSlider", IDs::harmonicExcite }, { "bloomSlider", IDs::sustainShape } };
+
+    for (const auto& [knob, parameterID] : knobs)
+    {
+        inspector.slider (knob).setValue (0.25, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (plainValue (processor, parameterID), 0.25f) << knob;
+    }
+
+    inspector.slider ("mixSlider").setValue (40.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::wetDryMix), 40.0f);
+
+    clickLikeTheMouse (inspector.button ("abButton"));
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::abCompare), 1.0f);
+
+    clickLikeTheMouse (inspector.button ("bypassButton"));
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::bypass), 1.0f);
+}
+
+TEST_F (PluginEditor, SelectorClicksWriteTheParameterAndLeaveTheToggleToTheTimer)
+{
+    struct Case
+    {
+        const char* button;
+        const char* parameterID;
+        float expected;
+    };
+
+    const Case cases[] {
+        { "bassButton", IDs::instrument, 1.0f },
+        { "guitarButton", IDs::instrument, 0.0f },
+        { "deltaButton", IDs::monitorMode, 1.0f },
+        { "normalButton", IDs::monitorMode, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.button);
+        auto& button = inspector.button (c.button);
+        ASSERT_FALSE (button.getToggleState());
+
+        clickLikeTheMouse (button);
+        EXPECT_FLOAT_EQ (plainValue (processor, c.parameterID), c.expected);
+        EXPECT_FALSE (button.getToggleState()) << "the click itself does not toggle";
+
+        inspector.tick();
+        EXPECT_TRUE (button.getToggleState()) << "the next tick shows the new choice";
+    }
+}
+
+TEST_F (PluginEditor, ClickingTheSelectedChoiceWritesItAgain)
+{
+    struct CountingListener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++writes; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        int writes = 0, gestures = 0;
+    } listener;
+
+    auto* instrument = processor.parameters.getParameter (IDs::instrument);
+    instrument->addListener (&listener);
+    inspector.tick();
+
+    clickLikeTheMouse (inspector.button ("guitarButton"));
+    instrument->removeListener (&listener);
+
+    EXPECT_EQ (listener.writes, 1);
+    EXPECT_EQ (listener.gestures, 0) << "no change gesture around a selector write";
+    EXPECT_TRUE (inspector.button ("guitarButton").getToggleState());
+    EXPECT_FALSE (inspector.button ("bassButton").getToggleState());
+}
+
+TEST_F (PluginEditor, SelectorsFollowAParameterChangedFromOutsideAtTheNextTick)
+{
+    setPlainValue (processor, IDs::instrument, 1.0f);
+    setPlainValue (processor, IDs::monitorMode, 1.0f);
+    EXPECT_TRUE (inspector.button ("guitarButton").getToggleState()) << "nothing moves before the tick";
+
+    inspector.tick();
+    EXPECT_FALSE (inspector.button ("guitarButton").getToggleState());
+    EXPECT_TRUE (inspector.button ("bassButton").getToggleState());
+    EXPECT_FALSE (inspector.button ("normalButton").getToggleState());
+    EXPECT_TRUE (inspector.button ("deltaButton").getToggleState());
+}
+
+TEST_F (PluginEditor, AnInstrumentValueOfExactlyHalfShowsGuitar)
+{
+    // Only a host that writes the raw value can land between the two choices.
+    processor.parameters.getRawParameterValue (IDs::instrument)->store (0.5f);
+    inspector.tick();
+
+    EXPECT_TRUE (inspector.button ("guitarButton").getToggleState());
+    EXPECT_FALSE (inspector.button ("bassButton").getToggleState());
+}
+
+TEST_F (PluginEditor, ReadOutsShowWholePercentsWithTiesToEven)
+{
+    struct Case
+    {
+        float stringAge;
+        const char* expected;
+    };
+
+    // In single precision 0.125 and 0.505 give exact halves; 0.135 lands just above 13.5.
+    const Case cases[] { { 0.125f, "12%" }, { 0.505f, "50%" }, { 0.135f, "14%" }, { 0.0f, "0%" }, { 1.0f, "100%" } };
+
+    for (const auto& c : cases)
+    {
+        setPlainValue (processor, IDs::stringAge, c.stringAge);
+        inspector.tick();
+        EXPECT_EQ (inspector.label ("macroValueLabel").getText(), c.expected) << c.stringAge;
+    }
+
+    setPlainValue (processor, IDs::presenceAmount, 0.125f);
+    setPlainValue (processor, IDs::wetDryMix, 62.5f);
+    inspector.tick();
+    EXPECT_EQ (inspector.label ("sparkValueLabel").getText(), "12%");
+    EXPECT_EQ (inspector.label ("mixValueLabel").getText(), "62%") << "the mix is already in percent";
+}
+
+TEST_F (PluginEditor, KnobReadOutsFollowTheKnobNotTheParameter)
+{
+    // While a knob is dragged it leads its parameter; the read-out shows the knob.
+    auto& knob = inspector.slider ("bloomSlider");
+    knob.setValue (0.33, juce::dontSendNotification);
+    inspector.tick();
+
+    EXPECT_EQ (inspector.label ("bloomValueLabel").getText(), "33%");
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::sustainShape), 0.5f);
+}
+
+TEST_F (PluginEditor, BypassAndDeltaDisableAndDimWhatTheyMakeIrrelevant)
+{
+    struct Case
+    {
+        bool bypass;
+        bool delta;
+        bool mixActive;
+        bool monitorAndAbActive;
+    };
+
+    const Case cases[] {
+        { false, false, true, true },
+        { true, false, false, false },
+        { false, true, false, true },
+        { true, true, false, false },
+    };
+
+    const char* alwaysEnabled[] { "bypassButton", "guitarButton", "bassButton", "macroSlider", "sparkSlider", "biteSlider",
+                                  "shimmerSlider", "bloomSlider", "mixValueLabel", "macroValueLabel", "sparkValueLabel" };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("bypass ") + (c.bypass ? "on" : "off") + ", " + (c.delta ? "delta" : "normal"));
+        setPlainValue (processor, IDs::bypass, c.bypass ? 1.0f : 0.0f);
+        setPlainValue (processor, IDs::monitorMode, c.delta ? 1.0f : 0.0f);
+        setPlainValue (processor, IDs::stringAge, c.bypass ? 0.25f : 0.75f);
+        inspector.tick();
+
+        for (const auto* mixPart : { "mixSlider", "mixLabel" })
+        {
+            EXPECT_EQ (inspector.child (mixPart).isEnabled(), c.mixActive) << mixPart;
+            EXPECT_FLOAT_EQ (inspector.child (mixPart).getAlpha(), c.mixActive ? 1.0f : (255.0f - 77.0f) / 255.0f) << mixPart;
+        }
+
+        for (const auto* button : { "normalButton", "deltaButton", "abButton" })
+            EXPECT_EQ (inspector.child (button).isEnabled(), c.monitorAndAbActive) << button;
+
+        for (const auto* child : alwaysEnabled)
+        {
+            EXPECT_TRUE (inspector.child (child).isEnabled()) << child;
+            EXPECT_FLOAT_EQ (inspector.child (child).getAlpha(), 1.0f) << child;
+        }
+
+        EXPECT_EQ (inspector.button ("deltaButton").getToggleState(), c.delta) << "Delta shows even while disabled";
+        EXPECT_EQ (inspector.label ("macroValueLabel").getText(), c.bypass ? "25%" : "75%") << "read-outs keep updating";
+    }
+}
+
+TEST_F (PluginEditor, TheConstructorShowsTheCurrentChoicesBeforeAnyTick)
+{
+    setPlainValue (processor, IDs::instrument, 1.0f);
+    setPlainValue (processor, IDs::monitorMode, 1.0f);
+    setPlainValue (processor, IDs::bypass, 1.0f);
+
+    GlintcraftAudioProcessorEditor second (processor);
+    GlintcraftEditorInspector secondInspector (second);
+
+    EXPECT_TRUE (secondInspector.button ("bassButton").getToggleState());
+    EXPECT_TRUE (secondInspector.button ("deltaButton").getToggleState());
+    EXPECT_FALSE (secondInspector.child ("abButton").isEnabled());
+    EXPECT_TRUE (secondInspector.button ("bypassButton").getToggleState()) << "through its attachment";
+
+    processor.editorBeingDeleted (&second);
+}
+
+TEST_F (PluginEditor, TwoPaintsGiveIdenticalPixels)
+{
+    const auto first = snapshot (*editor);
+    const auto second = snapshot (*editor);
+    EXPECT_TRUE (samePixels (first, second));
+}
+
+TEST_F (PluginEditor, WithoutTheBackgroundPlateTheDrawnPanelAndItsScrewsAppear)
+{
+    inspector.dropBackgroundImage();
+
+    for (const auto width : { 656, 820, 1640 })
+    {
+        editor->setSize (width, juce::roundToInt (width * 626.0 / 820.0));
+        SCOPED_TRACE (width);
+
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+
+        const auto w = editor->getWidth();
+        const auto h = editor->getHeight();
+
+        // The panel's gradient runs from 0xff2a2d32 at the top to 0xff0e0f11 at the bottom.
+        EXPECT_NEAR (image.getPixelAt (w / 3, 40).getRed(), 0x29, 3);
+        EXPECT_NEAR (image.getPixelAt (w / 3, h - 40).getRed(), 0x10, 3);
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corners";
+
+        // Each screw is a lit disc 15 px in from its corner; its upper left is brighter than the panel around it.
+        for (const auto& [cx, cy] : { std::pair { 15, 15 }, std::pair { w - 15, 15 }, std::pair { 15, h - 15 }, std::pair { w - 15, h - 15 } })
+        {
+            const auto screw = image.getPixelAt (cx - 3, cy - 2).getBrightness();
+            const auto beside = image.getPixelAt (cx + 9, cy).getBrightness();
+            EXPECT_GT (screw, beside + 0.1f) << cx << ", " << cy;
+        }
+    }
+}
+
+TEST_F (PluginEditor, StringArtStaysInsideItsArea)
+{
+    juce::Image image (juce::Image::ARGB, 400, 300, true, juce::SoftwareImageType());
+    const juce::Rectangle<int> area (60, 80, 250, 60);
+    {
+        juce::Graphics g (image);
+        inspector.drawStringArt (g, area);
+    }
+
+    int drawnInside = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto alpha = image.getPixelAt (x, y).getAlpha();
+
+            if (area.contains (x, y))
+                drawnInside += alpha > 0 ? 1 : 0;
+            else
+                ASSERT_EQ (alpha, 0) << "drawn outside at " << x << ", " << y;
+        }
+    }
+
+    EXPECT_GT (drawnInside, 500);
+
+    juce::Image untouched (juce::Image::ARGB, 50, 50, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (untouched);
+        inspector.drawStringArt (g, { 10, 10, 30, 0 });
+    }
+    EXPECT_EQ (untouched.getPixelAt (25, 10).getAlpha(), 0) << "an empty area draws nothing";
+}
+
+TEST (PluginEditorLifetime, SurvivesManyOpeningsWhileAudioRuns)
+{
+    GlintcraftAudioProcessor processor;
+    constexpr int blockSize = 256;
+    processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (running.load())
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int i = 0; i < 25; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setSize (656 + 40 * i, juce::roundToInt ((656 + 40 * i) * 626.0 / 820.0));
+        GlintcraftEditorInspector (dynamic_cast<GlintcraftAudioProcessorEditor&> (*editor)).tick();
+        setPlainValue (processor, ParameterIDs::stringAge, (float) i / 25.0f);
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    running = false;
+    audio.join();
+    processor.releaseResources();
+
+    EXPECT_GT (blocks.load(), 0);
+}
