@@ -202,7 +202,7 @@ float GlintcraftAudioProcessor::wetShare() const noexcept
     return juce::jlimit (0.0f, 1.0f, wetDryMixValue->load() / 100.0f);
 }
 
-void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) GLINTCRAFT_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -250,7 +250,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     outputLevelDb.store (peakDecibels (buffer));
 }
 
-void GlintcraftAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring)
+void GlintcraftAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING
 {
     const auto numSamples = chunk.getNumSamples();
     const auto numChannels = chunk.getNumChannels();

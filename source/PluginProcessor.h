@@ -4,6 +4,7 @@
 #include "dsp/PresenceEQ.h"
 #include "dsp/SustainShaper.h"
 #include "dsp/TransientEnhancer.h"
+#include "RealtimeAnnotations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -42,7 +43,7 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) GLINTCRAFT_NONBLOCKING override;
     using AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
@@ -94,7 +95,7 @@ private:
     void setParameterNotifyingHost (const char* parameterID, float plainValue);
     juce::RangedAudioParameter* findParameter (const char* parameterID) const;
 
-    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring);
+    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING;
     float wetShare() const noexcept;
 
     SoundSnapshot snapshotA, snapshotB;
