@@ -343,6 +343,7 @@ void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue, c
             value = *savedValues[i];
 
         parameter->setValueNotifyingHost (value);
+        hostAnnouncer.markChanged (*parameter);
     }
 
     applyingMacro.store (false);
@@ -365,7 +366,10 @@ GlintcraftAudioProcessor::SoundSnapshot GlintcraftAudioProcessor::captureSoundSn
 void GlintcraftAudioProcessor::setParameterNotifyingHost (const char* parameterID, float plainValue)
 {
     if (auto* parameter = findParameter (parameterID))
+    {
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        hostAnnouncer.markChanged (*parameter);
+    }
 }
 
 void GlintcraftAudioProcessor::recallSoundSnapshot (const SoundSnapshot& snapshot)

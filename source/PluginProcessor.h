@@ -4,6 +4,7 @@
 #include "dsp/PresenceEQ.h"
 #include "dsp/SustainShaper.h"
 #include "dsp/TransientEnhancer.h"
+#include "HostAnnouncer.h"
 #include "RealtimeAnnotations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,6 +81,8 @@ public:
     // path must never do so; the tests hold it to that.
     int getParameterLookupCount() const noexcept { return parameterLookups.load(); }
 
+    HostAnnouncer& getHostAnnouncer() noexcept { return hostAnnouncer; }
+
     // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
     float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
     float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
@@ -130,6 +133,10 @@ private:
 
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };
+
+    // The controls the macro and the A/B recall move are announced to the host
+    // again once the host's own change is over (see HostAnnouncer).
+    HostAnnouncer hostAnnouncer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlintcraftAudioProcessor)
 };
