@@ -203,7 +203,7 @@ float GlintcraftAudioProcessor::wetShare() const noexcept
     return juce::jlimit (0.0f, 1.0f, wetDryMixValue->load() / 100.0f);
 }
 
-void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) GLINTCRAFT_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -251,7 +251,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     outputLevelDb.store (peakDecibels (buffer));
 }
 
-void GlintcraftAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring)
+void GlintcraftAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING
 {
     const auto numSamples = chunk.getNumSamples();
     const auto numChannels = chunk.getNumChannels();
@@ -344,6 +344,7 @@ void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue, c
             value = *savedValues[i];
 
         parameter->setValueNotifyingHost (value);
+        hostAnnouncer.markChanged (*parameter);
     }
 
     applyingMacro.store (false);
@@ -366,7 +367,10 @@ GlintcraftAudioProcessor::SoundSnapshot GlintcraftAudioProcessor::captureSoundSn
 void GlintcraftAudioProcessor::setParameterNotifyingHost (const char* parameterID, float plainValue)
 {
     if (auto* parameter = findParameter (parameterID))
+    {
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        hostAnnouncer.markChanged (*parameter);
+    }
 }
 
 void GlintcraftAudioProcessor::recallSoundSnapshot (const SoundSnapshot& snapshot)

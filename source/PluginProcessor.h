@@ -4,6 +4,8 @@
 #include "dsp/PresenceEQ.h"
 #include "dsp/SustainShaper.h"
 #include "dsp/TransientEnhancer.h"
+#include "HostAnnouncer.h"
+#include "RealtimeAnnotations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -42,7 +44,7 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) GLINTCRAFT_NONBLOCKING override;
     using AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
@@ -79,6 +81,8 @@ public:
     // path must never do so; the tests hold it to that.
     int getParameterLookupCount() const noexcept { return parameterLookups.load(); }
 
+    HostAnnouncer& getHostAnnouncer() noexcept { return hostAnnouncer; }
+
     // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
     float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
     float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
@@ -94,7 +98,7 @@ private:
     void setParameterNotifyingHost (const char* parameterID, float plainValue);
     juce::RangedAudioParameter* findParameter (const char* parameterID) const;
 
-    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring);
+    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING;
     float wetShare() const noexcept;
 
     SoundSnapshot snapshotA, snapshotB;
@@ -129,6 +133,10 @@ private:
 
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };
+
+    // The controls the macro and the A/B recall move are announced to the host
+    // again once the host's own change is over (see HostAnnouncer).
+    HostAnnouncer hostAnnouncer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlintcraftAudioProcessor)
 };

@@ -16,11 +16,13 @@ struct Configuration
     int numChannels;
 };
 
+// Every rate and block size a host may choose. In the realtime-sanitizer tree
+// processBlock is marked nonblocking, so this table is also what RTSan watches.
 std::vector<Configuration> allConfigurations()
 {
     std::vector<Configuration> configurations;
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-        for (const auto size : { 1, 64, 512, 4096 })
+    for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        for (const auto size : { 1, 32, 64, 256, 512, 1024, 4096 })
             for (const auto channels : { 1, 2 })
                 configurations.push_back ({ rate, size, channels });
     return configurations;
@@ -90,3 +92,25 @@ TEST (RealtimeSafety, TheAllocationCounterSeesAllocations)
     auto vector = std::make_unique<std::vector<float>> (16);
     EXPECT_EQ (allocations.allocations(), 2u);
 }
+
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+namespace
+{
+volatile float* allocationSink = nullptr;
+
+void allocatesInACallback() GLINTCRAFT_NONBLOCKING
+{
+    auto* memory = new float[16];
+    allocationSink = memory;
+    delete[] memory;
+}
+} // namespace
+
+// Zero reports only mean something if the sanitizer is watching the callbacks.
+TEST (RealtimeSafety, TheRealtimeSanitizerStopsAnAllocationInACallback)
+{
+    EXPECT_DEATH (allocatesInACallback(), "RealtimeSanitizer");
+}
+ #endif
+#endif

@@ -50,7 +50,7 @@ void HarmonicExciter::updateCoefficient() noexcept
     highPassCoeff = static_cast<float> (rc / (rc + 1.0 / sampleRate));
 }
 
-void HarmonicExciter::process (juce::AudioBuffer<float>& buffer)
+void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (StageHelpers::isIdle (amount))
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../RealtimeAnnotations.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -17,7 +19,7 @@ public:
     void reset();
     void setInstrument (bool shouldBeBass);
     void setAmount (float target);
-    void process (juce::AudioBuffer<float>& buffer);
+    void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getHighPassCoefficient() const noexcept { return highPassCoeff; }
     float getCurrentAmount() const noexcept { return currentAmount; }

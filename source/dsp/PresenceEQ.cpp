@@ -58,7 +58,7 @@ void PresenceEQ::updateCoefficients (float amountValue)
     needsUpdate = false;
 }
 
-void PresenceEQ::process (juce::AudioBuffer<float>& buffer)
+void PresenceEQ::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     const auto numSamples = buffer.getNumSamples();
     const auto wasRamping = amount.isSmoothing();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../RealtimeAnnotations.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // Brings back treble sparkle ("Spark"): a second-order high shelf, Q 0.707, on
@@ -19,7 +21,7 @@ public:
     void reset();
     void setInstrument (bool shouldBeBass);
     void setAmount (float target);
-    void process (juce::AudioBuffer<float>& buffer);
+    void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     const Coefficients& getCoefficients() const noexcept { return *filter.state; }
     const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }

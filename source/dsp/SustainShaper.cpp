@@ -40,7 +40,7 @@ void SustainShaper::setAmount (float target)
     amount.setTargetValue (target);
 }
 
-void SustainShaper::process (juce::AudioBuffer<float>& buffer)
+void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (StageHelpers::isIdle (amount))
         return;

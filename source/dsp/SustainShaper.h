@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../RealtimeAnnotations.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -15,7 +17,7 @@ public:
     void prepare (double newSampleRate, int numChannels);
     void reset();
     void setAmount (float target);
-    void process (juce::AudioBuffer<float>& buffer);
+    void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getCurrentAmount() const noexcept { return currentAmount; }
     const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }

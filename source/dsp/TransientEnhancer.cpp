@@ -36,7 +36,7 @@ void TransientEnhancer::setAmount (float target)
     amount.setTargetValue (target);
 }
 
-void TransientEnhancer::process (juce::AudioBuffer<float>& buffer)
+void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (StageHelpers::isIdle (amount))
         return;

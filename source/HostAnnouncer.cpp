@@ -1,0 +1,50 @@
+#include "HostAnnouncer.h"
+
+namespace
+{
+// Often enough that a host's display follows the macro smoothly.
+constexpr int announceIntervalMs = 20;
+} // namespace
+
+HostAnnouncer::HostAnnouncer (juce::AudioProcessor& processorToAnnounceFor)
+    : processor (processorToAnnounceFor)
+{
+    jassert (processor.getParameters().size() <= maximumParameters);
+    startTimer (announceIntervalMs);
+}
+
+HostAnnouncer::~HostAnnouncer()
+{
+    stopTimer();
+}
+
+void HostAnnouncer::markChanged (const juce::AudioProcessorParameter& parameter) noexcept
+{
+    const auto index = parameter.getParameterIndex();
+
+    if (index >= 0 && index < maximumParameters)
+    {
+        markedValues[static_cast<size_t> (index)].store (parameter.getValue());
+        pending.fetch_or (std::uint32_t { 1 } << index);
+    }
+}
+
+void HostAnnouncer::announcePending()
+{
+    const auto marked = pending.exchange (0);
+    const auto& parameters = processor.getParameters();
+
+    for (int index = 0; index < juce::jmin (parameters.size(), maximumParameters); ++index)
+    {
+        if ((marked & (std::uint32_t { 1 } << index)) == 0)
+            continue;
+
+        // The value is the current one, so listeners that already know it (the
+        // parameter state, the editor's attachments) see no change.
+        auto* parameter = parameters[index];
+        const auto value = parameter->getValue();
+
+        if (juce::exactlyEqual (value, markedValues[static_cast<size_t> (index)].load()))
+            parameter->sendValueChangedMessageToListeners (value);
+    }
+}

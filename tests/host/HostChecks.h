@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CheckLog.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// What a DAW does to a plug-in, one function per behaviour. Each runs on the
+// message thread, starts its own audio and worker threads where a host would,
+// and reports to the log.
+namespace HostChecks
+{
+void layouts (juce::AudioPluginInstance& plugin, CheckLog& log);
+void ratesBlockSizesAndLayouts (juce::AudioPluginInstance& plugin, CheckLog& log);
+void rateChangesAndOversizedBlocks (juce::AudioPluginInstance& plugin, CheckLog& log);
+void automationEvery32Samples (juce::AudioPluginInstance& plugin, CheckLog& log);
+void parametersFromAnotherThread (juce::AudioPluginInstance& plugin, CheckLog& log);
+void stateRoundTrip (juce::AudioPluginInstance& plugin, CheckLog& log);
+void stateRestoredFromAnotherThreadWithEditorOpen (juce::AudioPluginInstance& plugin, CheckLog& log);
+void macroReachesTheHost (juce::AudioPluginInstance& plugin, CheckLog& log);
+void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log);
+} // namespace HostChecks
