@@ -66,9 +66,40 @@ bool nestsDeeperThan (const char* text, size_t length, int maximumDepth)
     return false;
 }
 
+// JUCE's number parser gathers the exponent in an int, which overflows
+// (undefined behaviour) on a long run of exponent digits. A saved state never
+// has more than three, so text with more is read as a number that is not finite.
+constexpr int maximumExponentDigits = 4;
+
+bool exponentFitsTheParser (const juce::String& text)
+{
+    auto inExponent = false;
+    auto exponentDigits = 0;
+
+    for (const auto c : text)
+    {
+        if (c == 'e' || c == 'E')
+        {
+            inExponent = true;
+            exponentDigits = 0;
+        }
+        else if (inExponent && juce::CharacterFunctions::isDigit (c))
+        {
+            if (++exponentDigits > maximumExponentDigits)
+                return false;
+        }
+        else if (c != '+' && c != '-')
+        {
+            inExponent = false;
+        }
+    }
+
+    return true;
+}
+
 std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juce::String& attributeName)
 {
-    if (! element.hasAttribute (attributeName))
+    if (! element.hasAttribute (attributeName) || ! exponentFitsTheParser (element.getStringAttribute (attributeName)))
         return std::nullopt;
 
     const auto value = static_cast<float> (element.getDoubleAttribute (attributeName));
@@ -89,7 +120,14 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
         return {};
 
     const auto textLength = static_cast<size_t> (juce::jmin (sizeInBytes - headerSize, storedLength));
-    if (nestsDeeperThan (static_cast<const char*> (data) + headerSize, textLength, maximumNestingDepth))
+    const auto* text = static_cast<const char*> (data) + headerSize;
+
+    if (nestsDeeperThan (text, textLength, maximumNestingDepth))
+        return {};
+
+    // JUCE's XML parser steps over a broken UTF-8 sequence by its lead byte and
+    // can run past the end of the text; such a block is no saved state anyway.
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (textLength)))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

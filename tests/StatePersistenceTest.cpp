@@ -206,3 +206,49 @@ TEST (StatePersistence, NumbersFromAStateAreMadeSafeBeforeUse)
     EXPECT_EQ (plainValue (processor, IDs::stringAge), 0.5f) << "a non-finite PARAM value gives the default";
     EXPECT_EQ (plainValue (processor, IDs::wetDryMix), 100.0f);
 }
+
+// JUCE's number parser overflows an int on long exponents; such text must be
+// refused before it is parsed (the address/undefined-behaviour tree stops on it).
+TEST (StatePersistence, ExponentsTooLongToParseCountAsNotFinite)
+{
+    Processor source;
+    makeInteresting (source);
+    auto hostile = stateXml (source);
+    hostile->setAttribute ("presenceOffset", "1e3009081640");
+    hostile->setAttribute ("snapAPresence", "2E+99999999999");
+    hostile->getChildByAttribute ("id", IDs::wetDryMix)->setAttribute ("value", "5e-0000000000000000000001");
+
+    Processor processor;
+    const auto snapshotABefore = processor.getSnapshotA();
+    restoreState (processor, blockFromXml (*hostile));
+
+    EXPECT_TRUE (everyValueIsSane (processor));
+    EXPECT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.0f);
+    EXPECT_EQ (processor.getSnapshotA().presence, snapshotABefore.presence);
+    EXPECT_EQ (plainValue (processor, IDs::wetDryMix), 100.0f) << "the PARAM value is dropped, so the default holds";
+}
+
+// A broken UTF-8 sequence at the end of the text made JUCE's XML parser read past
+// the block (found by the address sanitizer); such a block is ignored.
+TEST (StatePersistence, TextThatIsNotUtf8IsIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+
+    for (const std::string text : { "<PARAMETERS presenceOffset=\"\xf0", "<PARAMETERS snapAWetDry=\"1\xc3\"/>", "<PARAMETERS\xff/>" })
+    {
+        // The bytes as they are: a juce::String would re-encode them as valid UTF-8.
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+
+        restoreState (processor, block);
+        EXPECT_EQ (saveState (processor), before) << text;
+    }
+}
+
