@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
+#include <string_view>
 
 namespace SavedStateReader
 {
@@ -97,6 +98,28 @@ bool exponentFitsTheParser (const juce::String& text)
     return true;
 }
 
+// JUCE's XML parser never returns from some texts with a processing instruction
+// after the declaration (the fuzzer found a state with a second "<?xml ...?>"
+// among the root's children). A saved state has one declaration, at the start,
+// and no comment, doctype or CDATA section, so any later "<?" or "<!" means the
+// block is not one. Attribute values cannot hide a '<': it is always escaped.
+bool hasMarkupAfterTheDeclaration (const char* text, size_t length)
+{
+    const std::string_view view (text, length);
+    auto start = view.find_first_not_of (" \t\r\n");
+
+    if (start != std::string_view::npos && view.compare (start, 2, "<?") == 0)
+    {
+        const auto end = view.find ("?>", start + 2);
+        start = end == std::string_view::npos ? view.size() : end + 2;
+    }
+
+    if (start == std::string_view::npos || start >= view.size())
+        return false;
+
+    return view.find ("<?", start) != std::string_view::npos || view.find ("<!", start) != std::string_view::npos;
+}
+
 std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juce::String& attributeName)
 {
     if (! element.hasAttribute (attributeName) || ! exponentFitsTheParser (element.getStringAttribute (attributeName)))
@@ -122,7 +145,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
     const auto textLength = static_cast<size_t> (juce::jmin (sizeInBytes - headerSize, storedLength));
     const auto* text = static_cast<const char*> (data) + headerSize;
 
-    if (nestsDeeperThan (text, textLength, maximumNestingDepth))
+    if (nestsDeeperThan (text, textLength, maximumNestingDepth) || hasMarkupAfterTheDeclaration (text, textLength))
         return {};
 
     // JUCE's XML parser steps over a broken UTF-8 sequence by its lead byte and

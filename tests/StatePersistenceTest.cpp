@@ -252,3 +252,22 @@ TEST (StatePersistence, TextThatIsNotUtf8IsIgnored)
     }
 }
 
+// JUCE's XML parser hung on a state with a second declaration among the root's
+// children (found by the fuzzer): a processing instruction, comment or doctype
+// after the declaration makes the block one that is ignored.
+TEST (StatePersistence, MarkupNoStateHasIsIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto* markup : { "<?xml version=\"1.0\"?>", "<!-- note -->", "<![CDATA[x]]>", "<!DOCTYPE x>" })
+    {
+        const auto endOfRootTag = text.indexOf ("<PARAM ");
+        const auto hostile = text.substring (0, endOfRootTag) + markup + text.substring (endOfRootTag);
+        restoreState (processor, blockFromText (hostile));
+        EXPECT_EQ (saveState (processor), before) << markup;
+    }
+}
+
