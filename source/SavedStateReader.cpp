@@ -131,6 +131,23 @@ std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juc
 
     return value;
 }
+// An attribute given twice is read as its first value by XmlElement and as its
+// last by the parameter state's tree, so the macro and the parameters would
+// disagree about one state (found by the fuzzer). No saved state repeats one.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
@@ -153,7 +170,12 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
     if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (textLength)))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && repeatsAnAttribute (*xml))
+        return {};
+
+    return xml;
 }
 
 void dropNonFiniteParameterValues (juce::XmlElement& root)

@@ -271,3 +271,21 @@ TEST (StatePersistence, MarkupNoStateHasIsIgnored)
     }
 }
 
+// XmlElement reads the first of two equal attributes and the parameter state's
+// tree keeps the last, so a state repeating one restored into values that did not
+// write themselves back (found by the fuzzer). Such a block is ignored.
+TEST (StatePersistence, AnAttributeGivenTwiceMakesTheBlockIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto& [after, repeated] : { std::pair { "<PARAM id=\"stringAge\"", " value=\"0.9\"" }, { "<PARAMETERS", " presenceOffset=\"0.3\"" } })
+    {
+        const auto at = text.indexOf (after) + static_cast<int> (std::strlen (after));
+        restoreState (processor, blockFromText (text.substring (0, at) + repeated + text.substring (at)));
+        EXPECT_EQ (saveState (processor), before) << repeated;
+    }
+}
+
