@@ -131,6 +131,31 @@ std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juc
 
     return value;
 }
+// Every lead byte followed by exactly its continuation bytes, and no zero byte
+// inside the text. JUCE's own check (CharPointer_UTF8::isValidString) looks only
+// at the decoded value and lets a lead byte without continuation through.
+bool isWellFormedUtf8 (const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto byte = static_cast<unsigned char> (text[i]);
+
+        if (byte == 0)
+            return i + 1 == length; // the terminating zero a state block ends with
+
+        const auto continuations = byte < 0x80 ? 0 : byte >= 0xc2 && byte <= 0xdf ? 1 : byte >= 0xe0 && byte <= 0xef ? 2 : byte >= 0xf0 && byte <= 0xf4 ? 3 : -1;
+
+        if (continuations < 0 || i + static_cast<size_t> (continuations) >= length)
+            return false;
+
+        for (auto k = 0; k < continuations; ++k)
+            if ((static_cast<unsigned char> (text[++i]) & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
 // An attribute given twice is read as its first value by XmlElement and as its
 // last by the parameter state's tree, so the macro and the parameters would
 // disagree about one state (found by the fuzzer). No saved state repeats one.
@@ -167,7 +192,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
 
     // JUCE's XML parser steps over a broken UTF-8 sequence by its lead byte and
     // can run past the end of the text; such a block is no saved state anyway.
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (textLength)))
+    if (! isWellFormedUtf8 (text, textLength))
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

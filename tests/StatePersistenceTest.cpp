@@ -236,7 +236,8 @@ TEST (StatePersistence, TextThatIsNotUtf8IsIgnored)
     makeInteresting (processor);
     const auto before = saveState (processor);
 
-    for (const std::string text : { "<PARAMETERS presenceOffset=\"\xf0", "<PARAMETERS snapAWetDry=\"1\xc3\"/>", "<PARAMETERS\xff/>" })
+    for (const std::string text : { "<PARAMETERS presenceOffset=\"\xf0", "<PARAMETERS snapAWetDry=\"1\xc3\"/>", "<PARAMETERS\xff/>",
+                                    "<PARAMETERS snapAWetDry=\"1\xde\xdd\"/>" })
     {
         // The bytes as they are: a juce::String would re-encode them as valid UTF-8.
         juce::MemoryBlock block;
