@@ -25,6 +25,12 @@ if(GLINTCRAFT_SANITIZER STREQUAL "address")
     endif()
 elseif(GLINTCRAFT_SANITIZER STREQUAL "thread")
     set(glintcraft_sanitizer_flags -fsanitize=thread)
+    # The static thread-sanitizer runtime defines operator new and delete, which
+    # the test binary's allocation counter replaces; with the shared runtime the
+    # test binary's definitions win, as they do in every other tree.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                    OUTPUT_VARIABLE glintcraft_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libsan "-Wl,-rpath,${glintcraft_runtime_dir}")
 elseif(GLINTCRAFT_SANITIZER STREQUAL "realtime")
     # Only functions marked GLINTCRAFT_NONBLOCKING are checked: everything they
     # call, down to libc, must not allocate, lock or block.

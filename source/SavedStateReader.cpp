@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
+#include <string_view>
 
 namespace SavedStateReader
 {
@@ -66,9 +67,62 @@ bool nestsDeeperThan (const char* text, size_t length, int maximumDepth)
     return false;
 }
 
+// JUCE's number parser gathers the exponent in an int, which overflows
+// (undefined behaviour) on a long run of exponent digits. A saved state never
+// has more than three, so text with more is read as a number that is not finite.
+constexpr int maximumExponentDigits = 4;
+
+bool exponentFitsTheParser (const juce::String& text)
+{
+    auto inExponent = false;
+    auto exponentDigits = 0;
+
+    for (const auto c : text)
+    {
+        if (c == 'e' || c == 'E')
+        {
+            inExponent = true;
+            exponentDigits = 0;
+        }
+        else if (inExponent && juce::CharacterFunctions::isDigit (c))
+        {
+            if (++exponentDigits > maximumExponentDigits)
+                return false;
+        }
+        else if (c != '+' && c != '-')
+        {
+            inExponent = false;
+        }
+    }
+
+    return true;
+}
+
+// JUCE's XML parser never returns from some texts with a processing instruction
+// after the declaration (the fuzzer found a state with a second "<?xml ...?>"
+// among the root's children). A saved state has one declaration, at the start,
+// and no comment, doctype or CDATA section, so any later "<?" or "<!" means the
+// block is not one. Attribute values cannot hide a '<': it is always escaped.
+bool hasMarkupAfterTheDeclaration (const char* text, size_t length)
+{
+    const std::string_view view (text, length);
+    auto start = view.find_first_not_of (" \t\r\n");
+
+    if (start != std::string_view::npos && view.compare (start, 2, "<?") == 0)
+    {
+        const auto end = view.find ("?>", start + 2);
+        start = end == std::string_view::npos ? view.size() : end + 2;
+    }
+
+    if (start == std::string_view::npos || start >= view.size())
+        return false;
+
+    return view.find ("<?", start) != std::string_view::npos || view.find ("<!", start) != std::string_view::npos;
+}
+
 std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juce::String& attributeName)
 {
-    if (! element.hasAttribute (attributeName))
+    if (! element.hasAttribute (attributeName) || ! exponentFitsTheParser (element.getStringAttribute (attributeName)))
         return std::nullopt;
 
     const auto value = static_cast<float> (element.getDoubleAttribute (attributeName));
@@ -76,6 +130,48 @@ std::optional<float> readFiniteFloat (const juce::XmlElement& element, const juc
         return std::nullopt;
 
     return value;
+}
+// Every lead byte followed by exactly its continuation bytes, and no zero byte
+// inside the text. JUCE's own check (CharPointer_UTF8::isValidString) looks only
+// at the decoded value and lets a lead byte without continuation through.
+bool isWellFormedUtf8 (const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto byte = static_cast<unsigned char> (text[i]);
+
+        if (byte == 0)
+            return i + 1 == length; // the terminating zero a state block ends with
+
+        const auto continuations = byte < 0x80 ? 0 : byte >= 0xc2 && byte <= 0xdf ? 1 : byte >= 0xe0 && byte <= 0xef ? 2 : byte >= 0xf0 && byte <= 0xf4 ? 3 : -1;
+
+        if (continuations < 0 || i + static_cast<size_t> (continuations) >= length)
+            return false;
+
+        for (auto k = 0; k < continuations; ++k)
+            if ((static_cast<unsigned char> (text[++i]) & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
+// An attribute given twice is read as its first value by XmlElement and as its
+// last by the parameter state's tree, so the macro and the parameters would
+// disagree about one state (found by the fuzzer). No saved state repeats one.
+bool repeatsAnAttribute (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (repeatsAnAttribute (*child))
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -89,10 +185,22 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
         return {};
 
     const auto textLength = static_cast<size_t> (juce::jmin (sizeInBytes - headerSize, storedLength));
-    if (nestsDeeperThan (static_cast<const char*> (data) + headerSize, textLength, maximumNestingDepth))
+    const auto* text = static_cast<const char*> (data) + headerSize;
+
+    if (nestsDeeperThan (text, textLength, maximumNestingDepth) || hasMarkupAfterTheDeclaration (text, textLength))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // JUCE's XML parser steps over a broken UTF-8 sequence by its lead byte and
+    // can run past the end of the text; such a block is no saved state anyway.
+    if (! isWellFormedUtf8 (text, textLength))
+        return {};
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && repeatsAnAttribute (*xml))
+        return {};
+
+    return xml;
 }
 
 void dropNonFiniteParameterValues (juce::XmlElement& root)

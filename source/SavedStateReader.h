@@ -10,8 +10,9 @@
 namespace SavedStateReader
 {
 // The XML of a state block, or nothing when the block is not one (too short,
-// wrong magic, no stored length, not XML) or nests elements deeper than any
-// saved state does.
+// wrong magic, no stored length, not UTF-8, not XML), nests elements deeper
+// than any saved state does, or carries markup no saved state has ("<?" after
+// the declaration, "<!", an attribute given twice).
 std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
 
 // Removes "value" attributes of the parameter children that are not finite

@@ -206,3 +206,87 @@ TEST (StatePersistence, NumbersFromAStateAreMadeSafeBeforeUse)
     EXPECT_EQ (plainValue (processor, IDs::stringAge), 0.5f) << "a non-finite PARAM value gives the default";
     EXPECT_EQ (plainValue (processor, IDs::wetDryMix), 100.0f);
 }
+
+// JUCE's number parser overflows an int on long exponents; such text must be
+// refused before it is parsed (the address/undefined-behaviour tree stops on it).
+TEST (StatePersistence, ExponentsTooLongToParseCountAsNotFinite)
+{
+    Processor source;
+    makeInteresting (source);
+    auto hostile = stateXml (source);
+    hostile->setAttribute ("presenceOffset", "1e3009081640");
+    hostile->setAttribute ("snapAPresence", "2E+99999999999");
+    hostile->getChildByAttribute ("id", IDs::wetDryMix)->setAttribute ("value", "5e-0000000000000000000001");
+
+    Processor processor;
+    const auto snapshotABefore = processor.getSnapshotA();
+    restoreState (processor, blockFromXml (*hostile));
+
+    EXPECT_TRUE (everyValueIsSane (processor));
+    EXPECT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.0f);
+    EXPECT_EQ (processor.getSnapshotA().presence, snapshotABefore.presence);
+    EXPECT_EQ (plainValue (processor, IDs::wetDryMix), 100.0f) << "the PARAM value is dropped, so the default holds";
+}
+
+// A broken UTF-8 sequence at the end of the text made JUCE's XML parser read past
+// the block (found by the address sanitizer); such a block is ignored.
+TEST (StatePersistence, TextThatIsNotUtf8IsIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+
+    for (const std::string text : { "<PARAMETERS presenceOffset=\"\xf0", "<PARAMETERS snapAWetDry=\"1\xc3\"/>", "<PARAMETERS\xff/>",
+                                    "<PARAMETERS snapAWetDry=\"1\xde\xdd\"/>" })
+    {
+        // The bytes as they are: a juce::String would re-encode them as valid UTF-8.
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+
+        restoreState (processor, block);
+        EXPECT_EQ (saveState (processor), before) << text;
+    }
+}
+
+// JUCE's XML parser hung on a state with a second declaration among the root's
+// children (found by the fuzzer): a processing instruction, comment or doctype
+// after the declaration makes the block one that is ignored.
+TEST (StatePersistence, MarkupNoStateHasIsIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto* markup : { "<?xml version=\"1.0\"?>", "<!-- note -->", "<![CDATA[x]]>", "<!DOCTYPE x>" })
+    {
+        const auto endOfRootTag = text.indexOf ("<PARAM ");
+        const auto hostile = text.substring (0, endOfRootTag) + markup + text.substring (endOfRootTag);
+        restoreState (processor, blockFromText (hostile));
+        EXPECT_EQ (saveState (processor), before) << markup;
+    }
+}
+
+// XmlElement reads the first of two equal attributes and the parameter state's
+// tree keeps the last, so a state repeating one restored into values that did not
+// write themselves back (found by the fuzzer). Such a block is ignored.
+TEST (StatePersistence, AnAttributeGivenTwiceMakesTheBlockIgnored)
+{
+    Processor processor;
+    makeInteresting (processor);
+    const auto before = saveState (processor);
+    const auto text = stateXml (processor)->toString (juce::XmlElement::TextFormat().singleLine());
+
+    for (const auto& [after, repeated] : { std::pair { "<PARAM id=\"stringAge\"", " value=\"0.9\"" }, { "<PARAMETERS", " presenceOffset=\"0.3\"" } })
+    {
+        const auto at = text.indexOf (after) + static_cast<int> (std::strlen (after));
+        restoreState (processor, blockFromText (text.substring (0, at) + repeated + text.substring (at)));
+        EXPECT_EQ (saveState (processor), before) << repeated;
+    }
+}
+

@@ -29,7 +29,7 @@ constexpr Check checks[] = {
 
 int usage()
 {
-    std::cerr << "usage: GlintcraftHostCheck --vst3 BUNDLE | --lv2 BUNDLE [--seed N] [--only CHECK]\n"
+    std::cerr << "usage: GlintcraftHostCheck --vst3 BUNDLE | --lv2 BUNDLE [--seed N] [--only CHECK[,CHECK...]]\n"
                  "Loads the plug-in through JUCE's hosting classes and runs every check; the editor checks need a display\n"
                  "(run under xvfb-run on a machine without one).\n";
     return 2;
@@ -69,7 +69,7 @@ int runHostChecks (const juce::StringArray& args)
 
     for (const auto& check : checks)
     {
-        if (only.isNotEmpty() && only != check.name)
+        if (only.isNotEmpty() && ! juce::StringArray::fromTokens (only, ",", {}).contains (check.name))
             continue;
 
         log.begin (check.name);
