@@ -173,6 +173,21 @@ bool repeatsAnAttribute (const juce::XmlElement& element)
 
     return false;
 }
+
+// Two children for one parameter: the tree keeps both, the parameter takes the
+// last and a later save writes the stale first one back, so the same block
+// restores to a different sound the second time (found by the fuzzer). No saved
+// state names a parameter twice.
+bool repeatsAParameter (const juce::XmlElement& root)
+{
+    juce::StringArray ids;
+
+    for (const auto* child : root.getChildIterator())
+        if (child->hasAttribute ("id") && ! ids.addIfNotAlreadyThere (child->getStringAttribute ("id")))
+            return true;
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
@@ -197,7 +212,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && repeatsAnAttribute (*xml))
+    if (xml != nullptr && (repeatsAnAttribute (*xml) || repeatsAParameter (*xml)))
         return {};
 
     return xml;

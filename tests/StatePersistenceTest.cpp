@@ -114,10 +114,14 @@ TEST (StatePersistence, UnreadableBlocksChangeNothing)
         { "negative stored length", negativeLength },
         { "another root tag", blockFromText (text.replace ("<PARAMETERS", "<PRESET").replace ("</PARAMETERS>", "</PRESET>")) },
         { "not XML", blockFromText ("this is not a saved state") },
+        { "a parameter given twice", blockFromText (text.replace ("<PARAM id=\"bypass\" value=\"0.0\"/>",
+                                                                  "<PARAM id=\"bypass\" value=\"0.0\"/><PARAM id=\"bypass\" value=\"1.0\"/>")) },
         { "deeply nested", blockFromText ("<PARAMETERS>" + juce::String::repeatedString ("<a x=\"/>\">", 100000)) },
         { "deeply nested, closed", blockFromText ("<PARAMETERS>" + juce::String::repeatedString ("<P>", 5000)
                                                   + juce::String::repeatedString ("</P>", 5000) + "</PARAMETERS>") },
     };
+
+    ASSERT_TRUE (text.contains ("<PARAM id=\"bypass\" value=\"0.0\"/>")) << "the duplicate case edits a real child";
 
     for (const auto& hostile : cases)
     {
