@@ -1,5 +1,6 @@
 #include "GlintcraftFonts.h"
 #include "GlintcraftLookAndFeel.h"
+#include "ImageTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@ juce::Image render (int width, int height, juce::Colour background, Draw&& draw)
     g.fillAll (background);
     draw (g);
     return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 bool isBlank (const juce::Image& image)

@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "ImageTestHelpers.h"
 #include "ParameterIDs.h"
 
 #include <atomic>
@@ -15,18 +16,6 @@ juce::Image snapshot (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST (PluginEditorLetterSpacing, PutsOneSpaceBetweenNeighbouringCharacters)
