@@ -18,8 +18,14 @@ local pluginUri = "urn:ostrel:glintcraft"
 -- Ardour's type number for LV2 patch properties; 7.3 does not export it to Lua.
 local pluginPropertyAutomation = 8
 
+-- Flushed at once: when 7.3 crashes, whatever waits in the buffer is lost.
+local function report (text)
+	io.stdout:write ("glintcraft: " .. text .. "\n")
+	io.stdout:flush ()
+end
+
 local function fail (message)
-	print ("glintcraft: error " .. message)
+	report ("error " .. message)
 	quit ()
 end
 
@@ -82,12 +88,12 @@ local function export (folder)
 	job:set_range (range:start ():samples (), range:_end ():samples ())
 	if not job:check_outputs () then fail ("the export has no outputs") end
 	if not job:run_export () then fail ("the export failed") end
-	print ("glintcraft: exported " .. range:_end ():samples () - range:start ():samples () .. " samples")
+	report ("exported " .. range:_end ():samples () - range:start ():samples () .. " samples")
 end
 
 local function save ()
 	Session:save_state ("", false, false, false, false, false)
-	print ("glintcraft: saved")
+	report ("saved")
 end
 
 local function create ()
@@ -109,7 +115,7 @@ local function create ()
 	for c = 0, 1 do
 		if track:output ():audio (c):connect (master:input ():audio (c):name ()) ~= 0 then fail ("cannot connect the track") end
 	end
-	print ("glintcraft: block " .. Session:get_block_size ())
+	report ("block " .. Session:get_block_size ())
 	save ()
 end
 
@@ -137,5 +143,5 @@ else fail ("unknown command " .. tostring (command)) end
 -- 7.3 can crash while closing a session that Lua still holds objects of.
 collectgarbage ()
 close_session ()
-print ("glintcraft: closed")
+report ("closed")
 quit ()
