@@ -13,12 +13,14 @@ Usage: glintcraft-in-ardour.py --format lv2|vst3 --bundle PATH --render PATH [--
 
 Only the standard library: WAV files are read and written here, the references come from
 glintcraft-render, Ardour runs through its Lua session tool with session.lua.
+
+Environment: GLINTCRAFT_ARDOUR_ONLY=check_name runs one check; GLINTCRAFT_ARDOUR_VERBOSE=1 shows
+every Ardour run; GLINTCRAFT_ARDOUR_STRICT=1 counts the known VST3 fault after a ramp.
 """
 
 import argparse
 import array
 import base64
-import math
 import os
 import re
 import shutil
