@@ -454,9 +454,14 @@ void GlintcraftAudioProcessorEditor::paint (juce::Graphics& g)
     else
         drawFallbackPanel (g, w, h);
 
-    drawStringArt (g, stringArtArea);
+    // Most repaints are a meter or a read-out: a region that touches neither the
+    // string art nor the logo leaves them as they are on screen.
+    const auto repaintedArea = g.getClipBounds();
 
-    if (logoImage.isValid())
+    if (repaintedArea.intersects (stringArtArea))
+        drawStringArt (g, stringArtArea);
+
+    if (logoImage.isValid() && repaintedArea.intersects (logoArea.getSmallestIntegerContainer()))
         g.drawImage (logoImage, logoArea, juce::RectanglePlacement::centred);
 }
 
