@@ -256,6 +256,12 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     getConstrainer()->setFixedAspectRatio ((double) referenceWidth / (double) referenceHeight);
     setSize (referenceWidth, referenceHeight);
 
+    // The meters' timers start again with the editor's own. Timers of one period
+    // started together fall due together, and JUCE runs timers that are due in
+    // one message: one wake-up of its timer thread and of the message thread per
+    // tick instead of three.
+    inputMeter.startTimer (timerIntervalMs);
+    outputMeter.startTimer (timerIntervalMs);
     startTimer (timerIntervalMs);
 }
 
