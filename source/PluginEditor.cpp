@@ -460,8 +460,9 @@ void GlintcraftAudioProcessorEditor::paint (juce::Graphics& g)
     else
         drawFallbackPanel (g, w, h);
 
-    // Most repaints are a meter or a read-out: a region that touches neither the
-    // string art nor the logo leaves them as they are on screen.
+    // Most repaints are a meter or a read-out. A layer that lies wholly outside
+    // the repainted region is skipped, string-art paths and all: the clip would
+    // throw its pixels away.
     const auto repaintedArea = g.getClipBounds();
 
     if (repaintedArea.intersects (stringArtArea))
