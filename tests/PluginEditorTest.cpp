@@ -404,12 +404,13 @@ TEST_F (PlayingWindow, AStillWindowAsksForNoRepaint)
     setPlainValue (processor, IDs::stringAge, 0.3f);
     setPlainValue (processor, IDs::bypass, 1.0f);
 
-    // Levels held where a block left them; then silence, until the held peaks have fallen to the bottom.
+    // Levels held where a block left them; then silence, once the held peaks
+    // have fallen to the bottom (a second of hold and at most two of falling).
     for (const auto sound : { Sound::plucks, Sound::silence })
     {
         play (sound);
 
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 200; ++i)
             tick();
 
         const auto requestsBefore = window.requests();

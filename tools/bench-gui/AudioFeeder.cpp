@@ -1,6 +1,6 @@
 #include "AudioFeeder.h"
 
-#include "CpuTime.h"
+#include "ProcStats.h"
 
 #include <chrono>
 
@@ -24,7 +24,7 @@ AudioFeeder::~AudioFeeder()
 
 void AudioFeeder::run()
 {
-    feederThreadId = CpuTime::currentThreadId();
+    feederThreadId = ProcStats::currentThreadId();
 
     using Clock = std::chrono::steady_clock;
     const auto blockDuration = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / sampleRate));

@@ -1,13 +1,14 @@
 // Opens the editor in a desktop window, plays silence or plucked strings through
 // its processor in real time, and reports the CPU time the process, its audio
-// thread and the X server used over a fixed span, as % of one core.
+// thread and the X server used over a fixed span, as % of one core, and how
+// often a second the message thread was woken.
 //
 //   glintcraft-bench-gui idle|playing WIDTHxHEIGHT [--seconds S] [--warm-up S] [--x-server-pid PID]
 //
 // Prints one row of a Markdown table; scripts/bench-gui prints the header.
 
 #include "AudioFeeder.h"
-#include "CpuTime.h"
+#include "ProcStats.h"
 #include "PluckSignal.h"
 #include "PluginProcessor.h"
 
@@ -84,12 +85,15 @@ public:
 struct CpuReading
 {
     double process = 0.0, audioThread = 0.0, xServer = 0.0, wallSeconds = 0.0;
+    long long messageThreadWakeUps = 0;
 
+    // The message thread is the process's first thread, whose id is the process id.
     static CpuReading now (pid_t audioThreadId, pid_t xServerPid)
     {
-        return { CpuTime::ofProcess (getpid()), CpuTime::ofThread (getpid(), audioThreadId),
-                 xServerPid > 0 ? CpuTime::ofProcess (xServerPid) : 0.0,
-                 juce::Time::getMillisecondCounterHiRes() / 1000.0 };
+        return { ProcStats::cpuSecondsOfProcess (getpid()), ProcStats::cpuSecondsOfThread (getpid(), audioThreadId),
+                 xServerPid > 0 ? ProcStats::cpuSecondsOfProcess (xServerPid) : 0.0,
+                 juce::Time::getMillisecondCounterHiRes() / 1000.0,
+                 ProcStats::wakeUpsOfThread (getpid(), getpid()) };
     }
 };
 
@@ -165,7 +169,8 @@ private:
                   << percentOfCore (process, wall) << " | "
                   << percentOfCore (audio, wall) << " | "
                   << percentOfCore (process - audio, wall) << " | "
-                  << (options.xServerPid > 0 ? percentOfCore (end.xServer - start.xServer, wall) : juce::String ("-"))
+                  << (options.xServerPid > 0 ? percentOfCore (end.xServer - start.xServer, wall) : juce::String ("-")) << " | "
+                  << juce::roundToInt ((double) (end.messageThreadWakeUps - start.messageThreadWakeUps) / wall)
                   << " |" << std::endl;
 
         finish (0);

@@ -1,4 +1,4 @@
-#include "CpuTime.h"
+#include "ProcStats.h"
 
 #include <fstream>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace CpuTime
+namespace ProcStats
 {
 namespace
 {
@@ -42,18 +42,30 @@ double fromStatFile (const std::string& path)
 }
 } // namespace
 
-double ofProcess (pid_t pid)
+double cpuSecondsOfProcess (pid_t pid)
 {
     return fromStatFile ("/proc/" + std::to_string (pid) + "/stat");
 }
 
-double ofThread (pid_t pid, pid_t threadId)
+double cpuSecondsOfThread (pid_t pid, pid_t threadId)
 {
     return fromStatFile ("/proc/" + std::to_string (pid) + "/task/" + std::to_string (threadId) + "/stat");
+}
+
+long long wakeUpsOfThread (pid_t pid, pid_t threadId)
+{
+    std::ifstream file ("/proc/" + std::to_string (pid) + "/task/" + std::to_string (threadId) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+
+    for (std::string line; std::getline (file, line);)
+        if (line.rfind (key, 0) == 0)
+            return std::stoll (line.substr (key.size()));
+
+    return -1;
 }
 
 pid_t currentThreadId()
 {
     return static_cast<pid_t> (syscall (SYS_gettid));
 }
-} // namespace CpuTime
+} // namespace ProcStats
