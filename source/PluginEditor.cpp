@@ -256,6 +256,12 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     getConstrainer()->setFixedAspectRatio ((double) referenceWidth / (double) referenceHeight);
     setSize (referenceWidth, referenceHeight);
 
+    // The meters' timers start again with the editor's own. Timers of one period
+    // started together fall due together, and JUCE runs timers that are due in
+    // one message: one wake-up of its timer thread and of the message thread per
+    // tick instead of three.
+    inputMeter.startTimer (timerIntervalMs);
+    outputMeter.startTimer (timerIntervalMs);
     startTimer (timerIntervalMs);
 }
 
@@ -454,9 +460,15 @@ void GlintcraftAudioProcessorEditor::paint (juce::Graphics& g)
     else
         drawFallbackPanel (g, w, h);
 
-    drawStringArt (g, stringArtArea);
+    // Most repaints are a meter or a read-out. A layer that lies wholly outside
+    // the repainted region is skipped, string-art paths and all: the clip would
+    // throw its pixels away.
+    const auto repaintedArea = g.getClipBounds();
 
-    if (logoImage.isValid())
+    if (repaintedArea.intersects (stringArtArea))
+        drawStringArt (g, stringArtArea);
+
+    if (logoImage.isValid() && repaintedArea.intersects (logoArea.getSmallestIntegerContainer()))
         g.drawImage (logoImage, logoArea, juce::RectanglePlacement::centred);
 }
 
