@@ -1,0 +1,81 @@
+# Drives the standalone app as a person would, on the virtual screen that the
+# sourcing script runs under: start it with a private HOME, click on the
+# editor, read what it saved. Needs: app, probe and work set by the caller.
+
+settings="$HOME/.config/Glintcraft.settings"
+app_pid=""
+window=""
+# What the window adds around the editor, measured once it opens at 820 x 626.
+frame_left=0
+frame_top=0
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- app output ---"; cat "$work/app.log" 2>/dev/null
+    exit 1
+}
+
+stop_app_on_exit() {
+    [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
+    return 0
+}
+trap stop_app_on_exit EXIT
+
+# Starts the app and waits for its window.
+start_app() {
+    "$app" >> "$work/app.log" 2>> "$work/app.err" &
+    app_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window="$(xdotool search --onlyvisible --name '^Glintcraft$' 2>/dev/null | head -1 || true)"
+        [[ -n "$window" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the app exited before its window appeared"
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || fail "no window called Glintcraft appeared"
+    sleep 0.5 # the editor is laid out once the window shows
+}
+
+# Sends SIGNAL and waits; the app's exit status ends up in $exit_status.
+stop_app() {
+    local signal="$1"
+    kill "-$signal" "$app_pid"
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the app did not quit on SIG$signal"
+    exit_status=0
+    wait "$app_pid" 2>/dev/null || exit_status=$?
+    app_pid=""
+}
+
+# WIDTH HEIGHT of the window as the X server has it.
+window_size() {
+    xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }'
+}
+
+# Absolute X Y of the window's top left corner.
+window_position() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
+}
+
+# Learns the frame from a window that shows the editor at 820 x 626: the
+# wrapper's border is the same on the left, right and bottom.
+measure_frame() {
+    read -r width height < <(window_size)
+    frame_left=$(( (width - 820) / 2 ))
+    frame_top=$(( height - 626 - frame_left ))
+    frame_width=$(( width - 820 ))
+    frame_height=$(( height - 626 ))
+}
+
+# Clicks the point X Y of the editor's 820 x 626 design.
+click_editor_at() {
+    xdotool mousemove --window "$window" $(( frame_left + $1 )) $(( frame_top + $2 )) click 1
+}
+
+# The value of PARAMETER in the state saved in the settings file.
+saved_value() {
+    "$probe" "$settings" "$1"
+}
