@@ -43,11 +43,14 @@ TEST (WindowSizeGuard, ASizeFromOutsideGetsTheLargestPictureThatFitsInIt)
         { "too wide: the height decides", screen, { 10, 10, 1400, 700 }, noDecoration, { 10, 10, 917, 700 } },
         { "too tall: the width decides", screen, { 10, 10, 900, 1000 }, noDecoration, { 10, 10, 900, 687 } },
         { "too small: the smallest picture", screen, { 10, 10, 300, 200 }, noDecoration, { 10, 10, 656, 501 } },
-        { "huge: as large as the screen allows, moved onto it", screen, { 10, 10, 3000, 3000 }, noDecoration, { 10, 0, 1415, 1080 } },
-        { "huge on a huge screen: the largest picture", { 0, 0, 3840, 2160 }, { 10, 10, 3000, 3000 }, noDecoration, { 10, 10, 1640, 1252 } },
+        { "huge: as large as the screen allows, moved into it", screen, { 10, 10, 3000, 3000 }, noDecoration,
+          { 10, 0, 1415, 1080 } },
+        { "huge on a huge screen: the largest picture", { 0, 0, 3840, 2160 }, { 10, 10, 3000, 3000 }, noDecoration,
+          { 10, 10, 1640, 1252 } },
         { "a screen smaller than the smallest picture", { 0, 0, 640, 480 }, { 10, 10, 820, 626 }, noDecoration, { 0, 0, 656, 501 } },
         { "decoration is added around the picture", screen, { 10, 10, 1400, 700 }, wrapperDecoration, { 10, 10, 836, 700 } },
-        { "the screen holds picture and decoration", { 0, 0, 1280, 1024 }, { 100, 50, 3000, 3000 }, wrapperDecoration, { 20, 0, 1260, 1024 } },
+        { "the screen holds picture and decoration", { 0, 0, 1280, 1024 }, { 100, 50, 3000, 3000 }, wrapperDecoration,
+          { 20, 0, 1260, 1024 } },
         { "a screen with a panel on top", { 0, 30, 1280, 994 }, { 100, 50, 3000, 3000 }, wrapperDecoration, { 59, 30, 1221, 994 } },
     };
 

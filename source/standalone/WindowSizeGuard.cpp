@@ -41,8 +41,10 @@ juce::Rectangle<int> WindowSizeGuard::constrain (juce::Rectangle<int> requested,
     auto spaceHeight = usableArea.getHeight();
     if (dragging)
     {
-        spaceWidth = juce::jmin (spaceWidth, edges.left ? requested.getRight() - usableArea.getX() : usableArea.getRight() - requested.getX());
-        spaceHeight = juce::jmin (spaceHeight, edges.top ? requested.getBottom() - usableArea.getY() : usableArea.getBottom() - requested.getY());
+        const auto freeWidth = edges.left ? requested.getRight() - usableArea.getX() : usableArea.getRight() - requested.getX();
+        const auto freeHeight = edges.top ? requested.getBottom() - usableArea.getY() : usableArea.getBottom() - requested.getY();
+        spaceWidth = juce::jmin (spaceWidth, freeWidth);
+        spaceHeight = juce::jmin (spaceHeight, freeHeight);
     }
 
     const auto screenHeight = juce::jmin (tallestHeightWithin (spaceWidth - decoration.getLeftAndRight()),
@@ -75,8 +77,11 @@ juce::Rectangle<int> WindowSizeGuard::constrain (juce::Rectangle<int> requested,
 
     if (! dragging && result.withZeroOrigin() != previous.withZeroOrigin())
     {
-        result.setX (juce::jlimit (usableArea.getX(), juce::jmax (usableArea.getX(), usableArea.getRight() - width), result.getX()));
-        result.setY (juce::jlimit (usableArea.getY(), juce::jmax (usableArea.getY(), usableArea.getBottom() - windowHeight), result.getY()));
+        // Where the window is larger than the area, its top left stays visible.
+        const auto rightmost = juce::jmax (usableArea.getX(), usableArea.getRight() - width);
+        const auto lowest = juce::jmax (usableArea.getY(), usableArea.getBottom() - windowHeight);
+        result.setPosition (juce::jlimit (usableArea.getX(), rightmost, result.getX()),
+                            juce::jlimit (usableArea.getY(), lowest, result.getY()));
     }
 
     return result;
