@@ -33,7 +33,17 @@ start_app() {
         sleep 0.1
     done
     [[ -n "$window" ]] || fail "no window called Glintcraft appeared"
-    sleep 0.5 # the editor is laid out once the window shows
+
+    # The window shows before it takes the editor's size: wait for a size
+    # that holds for a moment.
+    local size="" previous=""
+    for _ in $(seq 50); do
+        size="$(window_size)"
+        [[ "$size" == "$previous" && "${size%% *}" -ge 656 ]] && return 0
+        previous="$size"
+        sleep 0.2
+    done
+    fail "the window never settled at a size (last $size)"
 }
 
 # Sends SIGNAL and waits; the app's exit status ends up in $exit_status.
@@ -68,6 +78,7 @@ measure_frame() {
     frame_top=$(( height - 626 - frame_left ))
     frame_width=$(( width - 820 ))
     frame_height=$(( height - 626 ))
+    (( frame_left >= 0 && frame_top >= 0 )) || fail "the window opened at ${width}x${height}, too small for the editor's 820 x 626"
 }
 
 # Clicks the point X Y of the editor's 820 x 626 design.
@@ -78,4 +89,13 @@ click_editor_at() {
 # The value of PARAMETER in the state saved in the settings file.
 saved_value() {
     "$probe" "$settings" "$1"
+}
+
+# Waits up to 10 s for the settings to hold VALUE for PARAMETER.
+wait_for_saved() {
+    for _ in $(seq 50); do
+        [[ "$(saved_value "$1" 2>/dev/null)" == "$2" ]] && return 0
+        sleep 0.2
+    done
+    return 1
 }

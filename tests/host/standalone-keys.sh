@@ -19,13 +19,12 @@ ab_button=(661 39)
 start_app
 measure_frame
 click_editor_at "${ab_button[@]}"
-sleep 2 # the settings are written a second after a change
-[[ "$(saved_value abCompare)" == 1 ]] || fail "clicking A / B did not switch to B"
+wait_for_saved abCompare 1 || fail "clicking A / B did not switch to B"
 
 # One key at a time: Enter and space each toggling would cancel out.
 for key in Return space; do
     xdotool key "$key"
-    sleep 2
+    sleep 2 # a change would be on disk a second after it happened
     [[ "$(saved_value abCompare)" == 1 ]] || fail "pressing $key after the click switched A / B"
 done
 
