@@ -38,7 +38,20 @@ void GlintcraftStandaloneWindow::resized()
         return;
     }
 
+    // Before the layout: the editor must fit the new size, which may lie
+    // beyond the corner handle's last maximum.
+    if (guard.has_value())
+        if (auto* editor = getAudioProcessor()->getActiveEditor())
+            limitEditorCornerToScreen (*guard, *editor);
+
     StandaloneFilterWindow::resized();
+    triggerAsyncUpdate();
+}
+
+void GlintcraftStandaloneWindow::moved()
+{
+    StandaloneFilterWindow::moved();
+    // The room left for the corner handle changes with the position.
     triggerAsyncUpdate();
 }
 
@@ -59,6 +72,10 @@ void GlintcraftStandaloneWindow::handleAsyncUpdate()
     if (wanted == outer)
     {
         correctionsInARow = 0;
+
+        if (auto* editor = getAudioProcessor()->getActiveEditor())
+            limitEditorCornerToScreen (*guard, *editor);
+
         return;
     }
 
@@ -78,15 +95,39 @@ juce::BorderSize<int> GlintcraftStandaloneWindow::nativeFrame() const
     return {};
 }
 
-std::optional<WindowSizeGuard> GlintcraftStandaloneWindow::makeSizeGuard() const
+void GlintcraftStandaloneWindow::limitEditorCornerToScreen (const WindowSizeGuard& guard, juce::AudioProcessorEditor& editor)
+{
+    // The editor's corner handle resizes the editor within the editor's own
+    // limits, which know nothing of the screen. Its maximum becomes the largest
+    // picture that fits between the window's top left and the screen's far
+    // edges, but never less than the picture the window holds now.
+    const auto outer = outerBounds();
+    const auto dragFar = outer.withSize (1 << 20, 1 << 20);
+    const auto largest = guard.pictureIn (guard.constrain (dragFar, outer, { false, false, true, true }));
+
+    const auto current = guard.pictureIn (outer);
+
+    editor.getConstrainer()->setSizeLimits (editorLimits.minimumWidth, editorLimits.minimumHeight,
+                                            juce::jmax (largest.getWidth(), current.getWidth()),
+                                            juce::jmax (largest.getHeight(), current.getHeight()));
+}
+
+std::optional<WindowSizeGuard> GlintcraftStandaloneWindow::makeSizeGuard()
 {
     auto* processor = getAudioProcessor();
     auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
     auto* content = getContentComponent();
-    const auto* editorLimits = editor != nullptr ? editor->getConstrainer() : nullptr;
+    const auto* constrainer = editor != nullptr ? editor->getConstrainer() : nullptr;
 
-    if (editorLimits == nullptr || content == nullptr || editorLimits->getFixedAspectRatio() <= 0.0)
+    if (constrainer == nullptr || content == nullptr || constrainer->getFixedAspectRatio() <= 0.0)
         return {};
+
+    if (editor != limitedEditor)
+    {
+        limitedEditor = editor;
+        editorLimits = { constrainer->getMinimumWidth(), constrainer->getMinimumHeight(), constrainer->getMaximumWidth(),
+                         constrainer->getMaximumHeight(), constrainer->getFixedAspectRatio() };
+    }
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
     if (display == nullptr)
@@ -99,9 +140,7 @@ std::optional<WindowSizeGuard> GlintcraftStandaloneWindow::makeSizeGuard() const
     const juce::BorderSize<int> strip { content->getHeight() - editor->getHeight(), content->getWidth() - editor->getWidth(), 0, 0 };
     const auto decoration = nativeFrame().addedTo (getContentComponentBorder()).addedTo (strip);
 
-    return WindowSizeGuard ({ editorLimits->getMinimumWidth(), editorLimits->getMinimumHeight(), editorLimits->getMaximumWidth(),
-                              editorLimits->getMaximumHeight(), editorLimits->getFixedAspectRatio() },
-                            decoration, display->userArea);
+    return WindowSizeGuard (editorLimits, decoration, display->userArea);
 }
 
 void GlintcraftStandaloneWindow::SizeConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,

@@ -20,6 +20,7 @@ public:
     ~GlintcraftStandaloneWindow() override;
 
     void resized() override;
+    void moved() override;
 
 private:
     class SizeConstrainer : public juce::ComponentBoundsConstrainer
@@ -35,13 +36,19 @@ private:
     };
 
     // Works on the window's outer bounds, the window manager's frame included.
-    std::optional<WindowSizeGuard> makeSizeGuard() const;
+    std::optional<WindowSizeGuard> makeSizeGuard();
+    void limitEditorCornerToScreen (const WindowSizeGuard& guard, juce::AudioProcessorEditor& editor);
     juce::BorderSize<int> nativeFrame() const;
     juce::Rectangle<int> outerBounds() const { return nativeFrame().addedTo (getBounds()); }
 
     void handleAsyncUpdate() override;
 
     SizeConstrainer sizeConstrainer { *this };
+
+    // The editor's own limits, read before the corner handle's maximum is
+    // lowered to fit the screen; "Reset to default state" brings a new editor.
+    const juce::AudioProcessorEditor* limitedEditor = nullptr;
+    WindowSizeGuard::PictureLimits editorLimits {};
 
     // A window manager that insists on its own size would otherwise be answered forever.
     static constexpr int maximumCorrectionsInARow = 3;

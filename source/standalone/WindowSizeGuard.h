@@ -34,6 +34,9 @@ public:
     // area; a plain move keeps the position it was given.
     juce::Rectangle<int> constrain (juce::Rectangle<int> requested, juce::Rectangle<int> previous, DraggedEdges edges) const;
 
+    // The picture inside a window of these bounds.
+    juce::Rectangle<int> pictureIn (juce::Rectangle<int> window) const { return decoration.subtractedFrom (window); }
+
 private:
     int widthForHeight (int height) const;
     int tallestHeightWithin (int width) const;
