@@ -27,7 +27,14 @@ sleep 3
 stop_app KILL
 [[ "$(saved_value instrument)" == 1 ]] || fail "3 s after clicking BASS the settings hold instrument $(saved_value instrument), not 1"
 
-echo "== the next start comes up with BASS; SIGTERM writes the settings"
+echo "== the next start comes up with BASS"
+start_app
+stop_app TERM
+[[ "$exit_status" == 0 ]] || fail "SIGTERM: exit status $exit_status"
+# Quitting writes the state the app holds: defaults, had it not loaded BASS.
+[[ "$(saved_value instrument)" == 1 ]] || fail "after a restart the app held instrument $(saved_value instrument), not BASS"
+
+echo "== SIGTERM writes a change the saver has not written yet"
 start_app
 click_editor_at "${guitar[@]}"
 sleep 0.3 # the click arrives; the saver is not due for another 0.7 s
