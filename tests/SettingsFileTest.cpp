@@ -37,7 +37,8 @@ protected:
         settingsFile().deleteFile();
         juce::FileOutputStream out (settingsFile());
         ASSERT_TRUE (out.openedOk());
-        out.write (content.getData(), content.getSize());
+        if (! content.isEmpty()) // JUCE would hand memcpy a null pointer
+            out.write (content.getData(), content.getSize());
     }
 
     juce::File folder;
