@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 // A settings file as the wrapper writes it, with a state block and a device setup.
@@ -14,6 +16,12 @@ const char* const goodSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
   </VALUE>
 </PROPERTIES>
 )";
+
+// MemoryBlock's own comparison hands memcmp a null pointer for empty blocks.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
 
 class SettingsFileTest : public ::testing::Test
 {
@@ -106,14 +114,14 @@ TEST_F (SettingsFileTest, AnUnreadableFileIsKeptAsideAndTheAppStartsWithDefaults
         EXPECT_TRUE (warning.contains (kept.getFullPathName())) << warning;
         juce::MemoryBlock keptContent;
         ASSERT_TRUE (kept.loadFileAsData (keptContent)) << "the unreadable file is kept beside";
-        EXPECT_EQ (keptContent, c.content);
+        EXPECT_TRUE (sameBytes (keptContent, c.content));
 
         // What the app writes from now on goes to a fresh file, not over the kept one.
         settings->setValue ("filterState", "fresh");
         ASSERT_TRUE (settings->save());
         juce::MemoryBlock keptAfterSave;
         kept.loadFileAsData (keptAfterSave);
-        EXPECT_EQ (keptAfterSave, c.content);
+        EXPECT_TRUE (sameBytes (keptAfterSave, c.content)) << "written over by a save";
 
         kept.deleteFile();
     }
