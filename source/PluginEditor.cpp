@@ -63,6 +63,14 @@ void setTextColour (juce::Label& label, juce::Colour colour)
     label.setColour (juce::Label::textColourId, colour);
 }
 
+// The window has no keyboard shortcuts: a control holding focus after a click
+// would let a later Enter or space switch the sound unseen.
+void keepKeyboardFocusAway (juce::Component& control)
+{
+    control.setWantsKeyboardFocus (false);
+    control.setMouseClickGrabsKeyboardFocus (false);
+}
+
 // The selectors have no attachment: a click writes the choice, and the buttons
 // follow the parameter at the next tick.
 void writeChoice (juce::AudioProcessorValueTreeState& state, const char* parameterID, float plainValue)
@@ -154,6 +162,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
         button.setClickingTogglesState (false);
         GlintcraftLookAndFeel::markAsInstrumentButton (button);
         button.onClick = std::move (onClick);
+        keepKeyboardFocusAway (button);
         addAndMakeVisible (button);
     };
 
@@ -178,11 +187,13 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     showSelector (deltaButton, [this] { writeChoice (parameters, IDs::monitorMode, 1.0f); });
 
     bypassButton.setClickingTogglesState (true);
+    keepKeyboardFocusAway (bypassButton);
     addAndMakeVisible (bypassButton);
     bypassAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::bypass, bypassButton);
 
     // A / B always shows which of two settings is live, so it is drawn lit either way.
     abButton.setClickingTogglesState (true);
+    keepKeyboardFocusAway (abButton);
     abButton.getProperties().set (GlintcraftLookAndFeel::alwaysActiveProperty, true);
     addAndMakeVisible (abButton);
     abAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::abCompare, abButton);
@@ -198,6 +209,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
 
     macroSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     hideTextBox (macroSlider);
+    keepKeyboardFocusAway (macroSlider);
     addAndMakeVisible (macroSlider);
     stringAgeAttachment = std::make_unique<SliderAttachment> (parameters, IDs::stringAge, macroSlider);
 
@@ -205,6 +217,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     {
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         hideTextBox (knob);
+        keepKeyboardFocusAway (knob);
         addAndMakeVisible (knob);
 
         showLabel (nameLabel, withLetterSpacing (name), centred, GlintcraftLookAndFeel::accent);
@@ -234,6 +247,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
 
     mixSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     hideTextBox (mixSlider);
+    keepKeyboardFocusAway (mixSlider);
     addAndMakeVisible (mixSlider);
     mixAttachment = std::make_unique<SliderAttachment> (parameters, IDs::wetDryMix, mixSlider);
 
