@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -93,5 +94,47 @@ TEST (HostAnnouncer, AnABRecallIsAnnouncedOnceAndLaterChangesAreNotOverwritten)
     wrapper.heard.clear();
     processor.getHostAnnouncer().announcePending();
     EXPECT_TRUE (wrapper.heard.empty());
+    processor.removeListener (&wrapper);
+}
+
+// An offline export: the host automates String Age on its processing thread and
+// the message thread does not run between blocks. What the wrapper dropped while
+// it applied the change reaches it with the next block, on that thread.
+TEST (HostAnnouncer, TheNextBlockTellsTheHostWithoutTheMessageThread)
+{
+    GlintcraftAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    setPlainValue (processor, IDs::presenceAmount, 0.8f); // offset +0.3
+    setPlainValue (processor, IDs::sustainShape, 0.1f);   // offset -0.4
+    processor.getHostAnnouncer().announcePending();
+    WrapperLikeListener wrapper;
+    processor.addListener (&wrapper);
+
+    std::thread exporter ([&]
+                          {
+                              juce::AudioBuffer<float> block (2, 64);
+                              juce::MidiBuffer midi;
+                              for (const auto age : { 0.9f, 0.6f, 0.0f })
+                              {
+                                  wrapper.applyingHostChange = true;
+                                  processor.parameters.getParameter (IDs::stringAge)->setValueNotifyingHost (age);
+                                  wrapper.applyingHostChange = false;
+
+                                  block.clear();
+                                  processor.processBlock (block, midi);
+                              }
+                          });
+    exporter.join();
+
+    const float expected[] = { 0.3f, 0.0f, 0.0f, 0.0f };
+    for (size_t i = 0; i < std::size (linkedIDs); ++i)
+    {
+        ASSERT_EQ (wrapper.heard.count (indexOf (processor, linkedIDs[i])), 1u) << linkedIDs[i];
+        EXPECT_NEAR (wrapper.heard[indexOf (processor, linkedIDs[i])], expected[i], 1.0e-6f) << linkedIDs[i];
+    }
+
+    wrapper.heard.clear();
+    processor.getHostAnnouncer().announcePending();
+    EXPECT_TRUE (wrapper.heard.empty()) << "the blocks told the host already";
     processor.removeListener (&wrapper);
 }
