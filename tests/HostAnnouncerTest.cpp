@@ -2,7 +2,8 @@
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
-#include <map>
+#include <array>
+#include <optional>
 #include <thread>
 
 namespace
@@ -11,17 +12,29 @@ namespace IDs = ParameterIDs;
 
 const char* const linkedIDs[] = { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape };
 
+// The last value heard per parameter index, kept without allocating: announcements
+// reach it from the audio thread, where the real wrappers store them lock-free.
+struct HeardValues
+{
+    std::array<std::optional<float>, 16> values;
+
+    size_t count (int index) const { return values[static_cast<size_t> (index)].has_value() ? 1u : 0u; }
+    float operator[] (int index) const { return values[static_cast<size_t> (index)].value_or (-1.0f); }
+    bool empty() const { return std::none_of (values.begin(), values.end(), [] (const auto& v) { return v.has_value(); }); }
+    void clear() { values.fill (std::nullopt); }
+};
+
 // Listens as JUCE's VST3 and LV2 wrappers do: every notification that arrives
 // while the wrapper is applying one of the host's own changes is dropped.
 struct WrapperLikeListener : juce::AudioProcessorListener
 {
     bool applyingHostChange = false;
-    std::map<int, float> heard;
+    HeardValues heard;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         if (! applyingHostChange)
-            heard[index] = value;
+            heard.values[static_cast<size_t> (index)] = value;
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
