@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock written;
     processor.getStateInformation (written);
 
-    const auto xml = SavedStateReader::parse (data, static_cast<int> (size));
-    const auto accepted = xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
+    const auto accepted = SavedStateReader::read (data, static_cast<int> (size)).xml != nullptr;
 
     if (! accepted)
     {
