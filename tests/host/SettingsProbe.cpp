@@ -39,7 +39,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    const auto state = SavedStateReader::parse (block.getData(), (int) block.getSize());
+    const auto state = SavedStateReader::read (block.getData(), (int) block.getSize()).xml;
     const auto value = state != nullptr ? SavedStateReader::readParameterValue (*state, argv[2]) : std::nullopt;
 
     if (! value.has_value())
