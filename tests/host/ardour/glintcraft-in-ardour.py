@@ -15,7 +15,7 @@ Only the standard library: WAV files are read and written here, the references c
 glintcraft-render, Ardour runs through its Lua session tool with session.lua.
 
 Environment: GLINTCRAFT_ARDOUR_ONLY=check_name runs one check; GLINTCRAFT_ARDOUR_VERBOSE=1 shows
-every Ardour run; GLINTCRAFT_ARDOUR_STRICT=1 counts the known VST3 fault after a ramp.
+every Ardour run.
 """
 
 import argparse
@@ -403,10 +403,9 @@ def check_string_age_automation(ardour, base, renderer):
         if k > 0:
             points.append((start - 1, STEPS[k - 1]))
         points.append((start, age))
-    # The step after the ramp must land exactly too. In Ardour 7.3 the VST3 does not yet:
-    # after a ramp, a later step sounds like a String Age some hundredths off, not the same
-    # in every run. That is reported as a known fault and fails only with
-    # GLINTCRAFT_ARDOUR_STRICT=1, until the VST3 lands there as the LV2 does.
+    # The step after the ramp must land exactly too: during a ramp a VST3 host sends the
+    # linked controls' announced values back a block or more late, and a plug-in that took
+    # those stale echoes for hand-set values would sound some hundredths off from here on.
     points += [(ramp_start, STEPS[-1]), (ramp_end, RAMP_END), (last_step - 1, RAMP_END), (last_step, LAST_STEP)]
     key = ardour.control("stringAge", 0.0).split("=")[0]
     automation = ",".join(f"{sample}:{value!r}" for sample, value in points)
@@ -419,12 +418,7 @@ def check_string_age_automation(ardour, base, renderer):
         reference = renderer.render([("stringAge", age)])
         if previous is not None and not differs(reference, renderer.render([("stringAge", previous)]), start, end):
             raise CheckFailed(f"String Age {previous} and {age} sound alike over {start}..{end}: the check proves nothing")
-        try:
-            compare(f"String Age {age} from {start / RATE:.3f} s", exported, reference, start, end)
-        except CheckFailed as problem:
-            if start != last_step or ardour.format != "vst3" or os.environ.get("GLINTCRAFT_ARDOUR_STRICT"):
-                raise
-            print(f"KNOWN FAULT (not counted) after the ramp: {problem}")
+        compare(f"String Age {age} from {start / RATE:.3f} s", exported, reference, start, end)
         previous = age
     for age in (STEPS[-1], RAMP_END):
         if not differs(exported, renderer.render([("stringAge", age)]), ramp_start, ramp_end):
