@@ -63,9 +63,9 @@ bool everyValueIsSane (const GlintcraftAudioProcessor& processor)
         if (! inRange (processor.getLinkedOffset (control), -1.0f, 1.0f))
             return false;
 
-    for (const auto* snapshot : { &processor.getSnapshotA(), &processor.getSnapshotB() })
-        for (const auto field : { snapshot->stringAge, snapshot->instrument, snapshot->presence, snapshot->attack,
-                                  snapshot->harmonic, snapshot->sustain, snapshot->wetDry / 100.0f })
+    for (const auto& snapshot : { processor.getSnapshotA(), processor.getSnapshotB() })
+        for (const auto field : { snapshot.stringAge, snapshot.instrument, snapshot.presence, snapshot.attack,
+                                  snapshot.harmonic, snapshot.sustain, snapshot.wetDry / 100.0f })
             if (! inRange (field, 0.0f, 1.0f))
                 return false;
 
