@@ -1,9 +1,6 @@
 #pragma once
 
-#include "dsp/HarmonicExciter.h"
-#include "dsp/PresenceEQ.h"
-#include "dsp/SustainShaper.h"
-#include "dsp/TransientEnhancer.h"
+#include "dsp/RestorationEngine.h"
 #include "HostAnnouncer.h"
 #include "RealtimeAnnotations.h"
 
@@ -98,17 +95,11 @@ private:
     void setParameterNotifyingHost (const char* parameterID, float plainValue);
     juce::RangedAudioParameter* findParameter (const char* parameterID) const;
 
-    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING;
     float wetShare() const noexcept;
 
     SoundSnapshot snapshotA, snapshotB;
 
-    TransientEnhancer transientEnhancer;
-    HarmonicExciter harmonicExciter;
-    PresenceEQ presenceEQ;
-    SustainShaper sustainShaper;
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> wetMix { 1.0f };
+    RestorationEngine engine;
 
     std::atomic<float> presenceOffset { 0.0f }, attackOffset { 0.0f }, harmonicOffset { 0.0f }, sustainOffset { 0.0f };
     std::atomic<bool> applyingMacro { false };
@@ -125,11 +116,6 @@ private:
     std::atomic<float>* bypassValue = nullptr;
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
-
-    // The sizes prepareToPlay gave the engine; a host block larger than these is
-    // processed in pieces so nothing overruns dryBuffer or allocates.
-    int preparedBlockSize = 0;
-    int preparedChannels = 0;
 
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };

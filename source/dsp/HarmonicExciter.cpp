@@ -12,7 +12,8 @@ constexpr float driveRange = 3.0f;
 constexpr float bandLevel = 0.3f;
 } // namespace
 
-HarmonicExciter::HarmonicExciter()
+HarmonicExciter::HarmonicExciter (VectorMath::InstructionSet instructionSet)
+    : math (&VectorMath::getFunctions (instructionSet))
 {
     amount.setCurrentAndTargetValue (currentAmount);
 }
@@ -22,6 +23,8 @@ void HarmonicExciter::prepare (double newSampleRate, int numChannels)
     sampleRate = newSampleRate;
     previousInput.assign (static_cast<size_t> (numChannels), 0.0f);
     highPassState.assign (static_cast<size_t> (numChannels), 0.0f);
+    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileBands.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     updateCoefficient();
     amount.reset (sampleRate, amountRampSeconds);
 }
@@ -55,19 +58,48 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     if (StageHelpers::isIdle (amount))
         return;
 
-    auto* const lastInput = previousInput.data();
-    auto* const lastHighPass = highPassState.data();
+    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
-    {
-        const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
-        lastInput[ch] = x;
-        lastHighPass[ch] = highPass;
-
-        return x + (std::tanh ((currentAmount * driveRange + 1.0f) * highPass) * currentAmount) * bandLevel;
-    });
+    StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
+                               { processTile (channels, numChannels, start, length); });
 
     discardNonFiniteMemory();
+}
+
+void HarmonicExciter::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+{
+    auto* const lastInput = previousInput.data();
+    auto* const lastHighPass = highPassState.data();
+    auto* const amounts = tileAmounts.data();
+    const auto band = [this] (size_t ch) { return tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize); };
+
+    // The recursive part, sample by sample: the amount ramp and the high-pass.
+    for (int i = 0; i < length; ++i)
+    {
+        currentAmount = amount.getNextValue();
+        amounts[i] = currentAmount;
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            const auto x = channels[ch][start + i];
+            const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
+            lastInput[ch] = x;
+            lastHighPass[ch] = highPass;
+            band (ch)[i] = (amounts[i] * driveRange + 1.0f) * highPass;
+        }
+    }
+
+    // The saturation over the whole tile, then the addition.
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const saturated = band (ch);
+        math->tanh (saturated, length);
+
+        auto* const samples = channels[ch] + start;
+        for (int i = 0; i < length; ++i)
+            samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+    }
 }
 
 void HarmonicExciter::discardNonFiniteMemory() noexcept

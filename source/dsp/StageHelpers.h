@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,21 @@ inline float envelopeCoefficient (double sampleRate, double seconds) noexcept
 inline bool isIdle (const juce::SmoothedValue<float>& amount) noexcept
 {
     return ! amount.isSmoothing() && amount.getTargetValue() <= 0.0f;
+}
+
+// The stages with a transcendental function split each block into tiles of this
+// many samples: a per-sample pass runs the recursive part (envelopes, filters,
+// the amount smoother) and keeps what the function needs in scratch arrays of
+// one tile, then the function runs over the whole tile at vector speed. Tiles
+// keep the scratch small enough to stay in the first-level cache at any block size.
+constexpr int tileSize = 256;
+
+// Calls processTile (start, length) for consecutive tiles of a block.
+template <typename ProcessTile>
+void forEachTile (int numSamples, ProcessTile&& processTile)
+{
+    for (int start = 0; start < numSamples; start += tileSize)
+        processTile (start, std::min (tileSize, numSamples - start));
 }
 
 // The per-sample loop the envelope and saturation stages share: sample outer,
