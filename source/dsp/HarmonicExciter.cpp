@@ -38,6 +38,9 @@ void HarmonicExciter::reset()
 void HarmonicExciter::setInstrument (bool shouldBeBass)
 {
     // Called on every block; the filter memories carry over so a switch does not click.
+    if (shouldBeBass == isBass)
+        return;
+
     isBass = shouldBeBass;
     updateCoefficient();
 }
@@ -69,34 +72,32 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
 
 void HarmonicExciter::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
 {
-    auto* const lastInput = previousInput.data();
-    auto* const lastHighPass = highPassState.data();
     auto* const amounts = tileAmounts.data();
-    const auto band = [this] (size_t ch) { return tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize); };
+    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    // The recursive part, sample by sample: the amount ramp and the high-pass.
-    for (int i = 0; i < length; ++i)
-    {
-        currentAmount = amount.getNextValue();
-        amounts[i] = currentAmount;
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][start + i];
-            const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
-            lastInput[ch] = x;
-            lastHighPass[ch] = highPass;
-            band (ch)[i] = (amounts[i] * driveRange + 1.0f) * highPass;
-        }
-    }
-
-    // The saturation over the whole tile, then the addition.
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        auto* const saturated = band (ch);
+        auto* const samples = channels[ch] + start;
+        auto* const saturated = tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize);
+
+        // The high-pass, sample by sample with its memories in registers.
+        auto lastInput = previousInput[ch];
+        auto highPass = highPassState[ch];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = samples[i];
+            highPass = ((highPass + x) - lastInput) * highPassCoeff;
+            lastInput = x;
+            saturated[i] = (amounts[i] * driveRange + 1.0f) * highPass;
+        }
+
+        previousInput[ch] = lastInput;
+        highPassState[ch] = highPass;
+
+        // The saturation over the whole tile, then the addition.
         math->tanh (saturated, length);
 
-        auto* const samples = channels[ch] + start;
         for (int i = 0; i < length; ++i)
             samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
     }

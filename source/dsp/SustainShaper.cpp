@@ -58,23 +58,26 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
 
 void SustainShaper::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
 {
-    auto* const env = envelope.data();
     auto* const amounts = tileAmounts.data();
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
+    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    // The recursive part, sample by sample: the amount ramp and the envelopes.
-    for (int i = 0; i < length; ++i)
+    // The envelopes, channel by channel with the envelope in a register.
+    for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        currentAmount = amount.getNextValue();
-        amounts[i] = currentAmount;
+        const auto* const samples = channels[ch] + start;
+        auto* const levels = tileLevels.data() + ch * tile;
+        auto env = envelope[ch];
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < length; ++i)
         {
-            const auto rectified = std::abs (channels[ch][start + i]);
-            const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
-            env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
-            tileLevels[ch * tile + static_cast<size_t> (i)] = env[ch];
+            const auto rectified = std::abs (samples[i]);
+            const auto coeff = rectified > env ? attackCoeff : releaseCoeff;
+            env = coeff * env + (1.0f - coeff) * rectified;
+            levels[i] = env;
         }
+
+        envelope[ch] = env;
     }
 
     // The gain law over the whole tile. Each loop is branch-free so that it
