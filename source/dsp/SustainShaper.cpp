@@ -62,7 +62,11 @@ void SustainShaper::processTile (float* const* channels, size_t numChannels, int
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
     StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    // The envelopes, channel by channel with the envelope in a register.
+    // The envelopes, channel by channel with the envelope and the coefficients in
+    // registers (a store to the level array could otherwise alias a member).
+    const auto attack = attackCoeff;
+    const auto release = releaseCoeff;
+
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         const auto* const samples = channels[ch] + start;
@@ -72,7 +76,7 @@ void SustainShaper::processTile (float* const* channels, size_t numChannels, int
         for (int i = 0; i < length; ++i)
         {
             const auto rectified = std::abs (samples[i]);
-            const auto coeff = rectified > env ? attackCoeff : releaseCoeff;
+            const auto coeff = rectified > env ? attack : release;
             env = coeff * env + (1.0f - coeff) * rectified;
             levels[i] = env;
         }
@@ -80,8 +84,9 @@ void SustainShaper::processTile (float* const* channels, size_t numChannels, int
         envelope[ch] = env;
     }
 
-    // The gain law over the whole tile. Each loop is branch-free so that it
-    // vectorises; a sample at or above the threshold keeps its value exactly.
+    // The gain law over the whole tile. Each loop is branch-free (every value is
+    // computed, then picked) so that it vectorises; a sample at or above the
+    // threshold keeps its value exactly.
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto* const levels = tileLevels.data() + ch * tile;
@@ -95,20 +100,26 @@ void SustainShaper::processTile (float* const* channels, size_t numChannels, int
             // take the floor, as an envelope that is not above 0 does.
             const auto logarithm = levels[i];
             const auto decibels = 20.0f * logarithm;
-            const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? (decibels <= floorDb ? floorDb : decibels) : floorDb;
+            const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
+            const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
+            const auto ratio = amounts[i] * ratioRange + 1.0f;
             levels[i] = levelDb;
 
-            const auto ratio = amounts[i] * ratioRange + 1.0f;
             const auto belowThreshold = thresholdDb - levelDb;
             const auto gainDb = belowThreshold - belowThreshold / ratio;
-            gains[i] = levelDb < thresholdDb ? gainDb * 0.05f : 0.0f;
+            const auto exponent = gainDb * 0.05f;
+            gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
         }
 
         math->exp10 (gains, length);
 
         auto* const samples = channels[ch] + start;
         for (int i = 0; i < length; ++i)
-            samples[i] = levels[i] < thresholdDb ? samples[i] * gains[i] : samples[i];
+        {
+            const auto sample = samples[i];
+            const auto raised = sample * gains[i];
+            samples[i] = levels[i] < thresholdDb ? raised : sample;
+        }
     }
 }
 
