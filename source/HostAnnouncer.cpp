@@ -29,7 +29,7 @@ void HostAnnouncer::markChanged (const juce::AudioProcessorParameter& parameter)
     }
 }
 
-void HostAnnouncer::announcePending()
+void HostAnnouncer::announcePending() GLINTCRAFT_NONBLOCKING
 {
     const auto marked = pending.exchange (0);
     const auto& parameters = processor.getParameters();

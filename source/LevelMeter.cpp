@@ -1,5 +1,7 @@
 #include "LevelMeter.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int timerIntervalMs = 33;
@@ -28,6 +30,18 @@ const juce::Colour outlineColour { 0xff2c333b };
 float proportionOfScale (float levelDb) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, (levelDb - scaleBottomDb) / (scaleTopDb - scaleBottomDb));
+}
+
+// Whether a mark spanning spanPixels for the whole scale moves far enough to be
+// redrawn. The ends of the scale are always reached exactly, so silence leaves no
+// sliver of bar behind and a full-scale level fills the meter.
+bool movesAPixel (float shown, float next, float spanPixels) noexcept
+{
+    if (juce::exactlyEqual (shown, next))
+        return false;
+
+    const auto atAnEnd = juce::exactlyEqual (next, 0.0f) || juce::exactlyEqual (next, 1.0f);
+    return atAnEnd || std::abs (next - shown) * spanPixels >= 1.0f;
 }
 } // namespace
 
@@ -62,7 +76,23 @@ void LevelMeter::timerCallback()
             peakDb = juce::jmax (peakDb - peakFallPerTickDb, scaleBottomDb);
     }
 
-    repaint();
+    repaintIfMoved();
+}
+
+void LevelMeter::repaintIfMoved()
+{
+    // In pixels at the current size: the bar spans the height less its insets,
+    // the peak line the full height.
+    const auto h = (float) getHeight();
+    const auto level = proportionOfScale (currentDb);
+    const auto peak = proportionOfScale (peakDb);
+
+    if (movesAPixel (shownLevel, level, juce::jmax (h - 2.0f * barInset, 0.0f)) || movesAPixel (shownPeak, peak, h))
+    {
+        shownLevel = level;
+        shownPeak = peak;
+        repaint();
+    }
 }
 
 void LevelMeter::paint (juce::Graphics& g)
@@ -74,7 +104,7 @@ void LevelMeter::paint (juce::Graphics& g)
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
 
     // The bar fills the lower part of the area inset by 2 pixels on every side.
-    const auto n = proportionOfScale (currentDb);
+    const auto n = shownLevel;
     const auto barWidth = juce::jmax (w - 2.0f * barInset, 0.0f);
     const auto barTop = (h - barInset) - (h - 2.0f * barInset) * n;
     const auto barBottom = barInset + juce::jmax (h - 2.0f * barInset, 0.0f);
@@ -91,7 +121,7 @@ void LevelMeter::paint (juce::Graphics& g)
     }
 
     // Over the full height, so a peak off either end of the scale shows half a line at the edge.
-    const auto peakY = h - proportionOfScale (peakDb) * h;
+    const auto peakY = h - shownPeak * h;
     g.setColour (peakLineColour);
     g.fillRect (0.0f, peakY - 0.5f * peakLineThickness, w, peakLineThickness);
 

@@ -63,6 +63,14 @@ void setTextColour (juce::Label& label, juce::Colour colour)
     label.setColour (juce::Label::textColourId, colour);
 }
 
+// The window has no keyboard shortcuts: a control holding focus after a click
+// would let a later Enter or space switch the sound unseen.
+void keepKeyboardFocusAway (juce::Component& control)
+{
+    control.setWantsKeyboardFocus (false);
+    control.setMouseClickGrabsKeyboardFocus (false);
+}
+
 // The selectors have no attachment: a click writes the choice, and the buttons
 // follow the parameter at the next tick.
 void writeChoice (juce::AudioProcessorValueTreeState& state, const char* parameterID, float plainValue)
@@ -154,6 +162,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
         button.setClickingTogglesState (false);
         GlintcraftLookAndFeel::markAsInstrumentButton (button);
         button.onClick = std::move (onClick);
+        keepKeyboardFocusAway (button);
         addAndMakeVisible (button);
     };
 
@@ -178,11 +187,13 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     showSelector (deltaButton, [this] { writeChoice (parameters, IDs::monitorMode, 1.0f); });
 
     bypassButton.setClickingTogglesState (true);
+    keepKeyboardFocusAway (bypassButton);
     addAndMakeVisible (bypassButton);
     bypassAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::bypass, bypassButton);
 
     // A / B always shows which of two settings is live, so it is drawn lit either way.
     abButton.setClickingTogglesState (true);
+    keepKeyboardFocusAway (abButton);
     abButton.getProperties().set (GlintcraftLookAndFeel::alwaysActiveProperty, true);
     addAndMakeVisible (abButton);
     abAttachment = std::make_unique<ButtonAttachment> (parameters, IDs::abCompare, abButton);
@@ -198,6 +209,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
 
     macroSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     hideTextBox (macroSlider);
+    keepKeyboardFocusAway (macroSlider);
     addAndMakeVisible (macroSlider);
     stringAgeAttachment = std::make_unique<SliderAttachment> (parameters, IDs::stringAge, macroSlider);
 
@@ -205,6 +217,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     {
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         hideTextBox (knob);
+        keepKeyboardFocusAway (knob);
         addAndMakeVisible (knob);
 
         showLabel (nameLabel, withLetterSpacing (name), centred, GlintcraftLookAndFeel::accent);
@@ -234,6 +247,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
 
     mixSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     hideTextBox (mixSlider);
+    keepKeyboardFocusAway (mixSlider);
     addAndMakeVisible (mixSlider);
     mixAttachment = std::make_unique<SliderAttachment> (parameters, IDs::wetDryMix, mixSlider);
 
@@ -256,6 +270,12 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     getConstrainer()->setFixedAspectRatio ((double) referenceWidth / (double) referenceHeight);
     setSize (referenceWidth, referenceHeight);
 
+    // The meters' timers start again with the editor's own. Timers of one period
+    // started together fall due together, and JUCE runs timers that are due in
+    // one message: one wake-up of its timer thread and of the message thread per
+    // tick instead of three.
+    inputMeter.startTimer (timerIntervalMs);
+    outputMeter.startTimer (timerIntervalMs);
     startTimer (timerIntervalMs);
 }
 
@@ -454,9 +474,15 @@ void GlintcraftAudioProcessorEditor::paint (juce::Graphics& g)
     else
         drawFallbackPanel (g, w, h);
 
-    drawStringArt (g, stringArtArea);
+    // Most repaints are a meter or a read-out. A layer that lies wholly outside
+    // the repainted region is skipped, string-art paths and all: the clip would
+    // throw its pixels away.
+    const auto repaintedArea = g.getClipBounds();
 
-    if (logoImage.isValid())
+    if (repaintedArea.intersects (stringArtArea))
+        drawStringArt (g, stringArtArea);
+
+    if (logoImage.isValid() && repaintedArea.intersects (logoArea.getSmallestIntegerContainer()))
         g.drawImage (logoImage, logoArea, juce::RectanglePlacement::centred);
 }
 

@@ -44,6 +44,21 @@ constexpr std::array<SnapshotField, 7> snapshotFields { {
 // at most half a float step of the larger operand (at most 1 here).
 constexpr float macroRoundingTolerance = 2.0f * std::numeric_limits<float>::epsilon();
 
+// Raises a flag for a scope and puts back what it was, so a recall inside a
+// restore leaves the restore's flag raised.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag (std::atomic<bool>& flagToRaise) noexcept : flag (flagToRaise), previous (flag.exchange (true)) {}
+    ~ScopedFlag() { flag.store (previous); }
+
+private:
+    std::atomic<bool>& flag;
+    const bool previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedFlag)
+};
+
 float peakDecibels (const juce::AudioBuffer<float>& buffer)
 {
     if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
@@ -77,7 +92,7 @@ GlintcraftAudioProcessor::GlintcraftAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, SavedStateReader::rootTag, createParameterLayout())
 {
     stringAgeValue = parameters.getRawParameterValue (IDs::stringAge);
     instrumentValue = parameters.getRawParameterValue (IDs::instrument);
@@ -88,13 +103,51 @@ GlintcraftAudioProcessor::GlintcraftAudioProcessor()
     wetDryMixValue = parameters.getRawParameterValue (IDs::wetDryMix);
     monitorModeValue = parameters.getRawParameterValue (IDs::monitorMode);
     bypassValue = parameters.getRawParameterValue (IDs::bypass);
+    stringAgeParameter = parameters.getParameter (IDs::stringAge);
+    instrumentParameter = parameters.getParameter (IDs::instrument);
+    wetDryMixParameter = parameters.getParameter (IDs::wetDryMix);
+    for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
+        linkedParameters[i] = parameters.getParameter (linkedParameterIDs[i]);
     bypassParameter = parameters.getParameter (IDs::bypass);
 
     for (auto* id : listenedParameterIDs)
         parameters.addParameterListener (id, this);
 
-    snapshotA = captureSoundSnapshot();
-    snapshotB = captureSoundSnapshot();
+    growListenerListsAhead();
+
+    snapshots.modify ([this] (SoundSnapshots& both)
+                      {
+                          both.a = captureSoundSnapshot();
+                          both.b = captureSoundSnapshot();
+                      });
+}
+
+// JUCE's parameter state gives every notification in progress a slot in a small
+// vector per parameter, which grows the first time a parameter notifies, and again
+// the first time it notifies from inside its own notification (as a corrected echo
+// does). Sending every value once here, nested once for the linked controls, grows
+// them on the thread that builds the processor instead of on the audio thread of
+// the first host that automates it. The processor's reactions are off meanwhile,
+// and the values do not change.
+void GlintcraftAudioProcessor::growListenerListsAhead()
+{
+    std::vector<juce::String> unlistened;
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (std::none_of (listenedParameterIDs.begin(), listenedParameterIDs.end(), [&] (const char* id) { return ranged->paramID == id; }))
+                unlistened.push_back (ranged->paramID);
+
+    // A list without a listener never notifies, and so never grows.
+    for (const auto& id : unlistened)
+        parameters.addParameterListener (id, this);
+
+    growingListenerLists = true;
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    growingListenerLists = false;
+
+    for (const auto& id : unlistened)
+        parameters.removeParameterListener (id, this);
 }
 
 GlintcraftAudioProcessor::~GlintcraftAudioProcessor()
@@ -190,6 +243,7 @@ float GlintcraftAudioProcessor::wetShare() const noexcept
 void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) GLINTCRAFT_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
+    startBlockOnTheParameterSide();
 
     const auto numSamples = buffer.getNumSamples();
     const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -226,6 +280,20 @@ float GlintcraftAudioProcessor::getLinkedOffset (LinkedControl control) const no
 
 void GlintcraftAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    if (growingListenerLists)
+    {
+        // One nested notification per linked control, as a corrected echo makes.
+        for (auto* parameter : linkedParameters)
+            if (parameterID == parameter->paramID && ! applyingMacro.exchange (true))
+            {
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+                applyingMacro.store (false);
+            }
+
+        return;
+    }
+
+    // The IDs are compared, never looked up: this may run on the host's audio thread.
     if (parameterID == IDs::stringAge)
     {
         applyMacroToLinkedParameters (newValue);
@@ -242,11 +310,75 @@ void GlintcraftAudioProcessor::parameterChanged (const juce::String& parameterID
     if (applyingMacro.load())
         return;
 
-    const auto macroValue = stringAgeValue->load();
-
     for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
         if (parameterID == linkedParameterIDs[i])
-            linkedOffsets[i]->store (newValue - macroValue);
+            linkedControlChanged (i, newValue);
+}
+
+void GlintcraftAudioProcessor::startBlockOnTheParameterSide() noexcept GLINTCRAFT_NONBLOCKING
+{
+    // What the macro and the A/B recall changed while the wrapper applied the
+    // host's changes for this block reaches the host with this block, so from the
+    // next block on the host sends back what it hears now.
+    hostAnnouncer.announcePending();
+
+    for (auto& moved : macroMovedThisBlock)
+        moved.store (false);
+}
+
+bool GlintcraftAudioProcessor::isStaleHostEcho (size_t control, float newValue) const noexcept
+{
+    // Echoes come from the host's threads, and the processor is built on the
+    // message thread, where the editor and a renderer make their changes.
+    return ! applyingRecall.load() && juce::Thread::getCurrentThreadId() != builderThread
+           && macroMovedThisBlock[control].load() && ownLinkedValues[control].contains (newValue);
+}
+
+void GlintcraftAudioProcessor::linkedControlChanged (size_t control, float newValue)
+{
+    const auto macroValue = stringAgeValue->load();
+
+    // A host sends back what it was told. When String Age automation moved the
+    // macro in this block, a linked control may come back in the same block with
+    // the value the macro gave it before. That is no hand-set value: the offset
+    // stays, and the control returns to what the macro wants now.
+    if (isStaleHostEcho (control, newValue))
+    {
+        const auto wanted = macroResult (control, macroValue);
+
+        if (! juce::exactlyEqual (wanted, newValue))
+        {
+            applyingMacro.store (true);
+            writeLinkedControl (control, wanted);
+            applyingMacro.store (false);
+        }
+
+        return;
+    }
+
+    linkedOffsets[control]->store (newValue - macroValue);
+
+    if (! applyingRecall.load())
+        ownLinkedValues[control].forget();
+}
+
+float GlintcraftAudioProcessor::macroResult (size_t control, float macroValue) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, linkedOffsets[control]->load() + macroValue);
+}
+
+void GlintcraftAudioProcessor::writeLinkedControl (size_t control, float value)
+{
+    // Remembered first: a host thread may send it back before the set returns.
+    ownLinkedValues[control].remember (value);
+    macroMovedThisBlock[control].store (true);
+
+    // Notifying takes JUCE's parameter-listener locks (the parameter's and the
+    // parameter state's), on whatever thread runs this, the audio thread
+    // included. They are JUCE's own, held only while listeners are called, and
+    // the one lock this path takes.
+    linkedParameters[control]->setValueNotifyingHost (value);
+    hostAnnouncer.markChanged (*linkedParameters[control]);
 }
 
 void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue)
@@ -258,23 +390,16 @@ void GlintcraftAudioProcessor::applyMacroToLinkedParameters (float macroValue, c
 {
     applyingMacro.store (true);
 
-    for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
+    for (size_t i = 0; i < linkedParameters.size(); ++i)
     {
-        const auto offset = linkedOffsets[i]->load();
-        auto* parameter = findParameter (linkedParameterIDs[i]);
-
-        if (parameter == nullptr)
-            continue;
-
-        auto value = juce::jlimit (0.0f, 1.0f, offset + macroValue);
+        auto value = macroResult (i, macroValue);
 
         // Offset plus macro can land a rounding step away from the value a state was
         // saved with; keeping the saved value lets the restored state write the same bytes.
         if (savedValues[i].has_value() && std::abs (*savedValues[i] - value) <= macroRoundingTolerance)
             value = *savedValues[i];
 
-        parameter->setValueNotifyingHost (value);
-        hostAnnouncer.markChanged (*parameter);
+        writeLinkedControl (i, value);
     }
 
     applyingMacro.store (false);
@@ -294,36 +419,40 @@ GlintcraftAudioProcessor::SoundSnapshot GlintcraftAudioProcessor::captureSoundSn
     return snapshot;
 }
 
-void GlintcraftAudioProcessor::setParameterNotifyingHost (const char* parameterID, float plainValue)
+void GlintcraftAudioProcessor::setParameterNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue)
 {
-    if (auto* parameter = findParameter (parameterID))
-    {
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        hostAnnouncer.markChanged (*parameter);
-    }
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+    hostAnnouncer.markChanged (parameter);
 }
 
 void GlintcraftAudioProcessor::recallSoundSnapshot (const SoundSnapshot& snapshot)
 {
+    const ScopedFlag recalling (applyingRecall);
+
     // The macro first, so that the four controls recalled after it get their
     // offsets measured against the recalled String Age.
-    setParameterNotifyingHost (IDs::stringAge, snapshot.stringAge);
-    setParameterNotifyingHost (IDs::presenceAmount, snapshot.presence);
-    setParameterNotifyingHost (IDs::attackRestore, snapshot.attack);
-    setParameterNotifyingHost (IDs::harmonicExcite, snapshot.harmonic);
-    setParameterNotifyingHost (IDs::sustainShape, snapshot.sustain);
-    setParameterNotifyingHost (IDs::instrument, snapshot.instrument);
-    setParameterNotifyingHost (IDs::wetDryMix, snapshot.wetDry);
+    setParameterNotifyingHost (*stringAgeParameter, snapshot.stringAge);
+
+    const std::array<float, numLinkedControls> linked { snapshot.presence, snapshot.attack, snapshot.harmonic, snapshot.sustain };
+    for (size_t i = 0; i < linked.size(); ++i)
+    {
+        ownLinkedValues[i].remember (linked[i]);
+        setParameterNotifyingHost (*linkedParameters[i], linked[i]);
+    }
+
+    setParameterNotifyingHost (*instrumentParameter, snapshot.instrument);
+    setParameterNotifyingHost (*wetDryMixParameter, snapshot.wetDry);
 }
 
 void GlintcraftAudioProcessor::switchSoundSnapshot (float newValue)
 {
     const auto switchingToB = newValue > 0.5f;
-    auto& leaving = switchingToB ? snapshotA : snapshotB;
-    const auto recalled = switchingToB ? snapshotB : snapshotA;
+    const auto live = captureSoundSnapshot();
 
-    leaving = captureSoundSnapshot();
-    recallSoundSnapshot (recalled);
+    // Storing the side being left and taking the other one is one step, so a state
+    // saved or restored on another thread meanwhile sees both settings whole.
+    const auto both = snapshots.modify ([&] (SoundSnapshots& s) { (switchingToB ? s.a : s.b) = live; });
+    recallSoundSnapshot (switchingToB ? both.b : both.a);
 }
 
 //==============================================================================
@@ -338,27 +467,32 @@ void GlintcraftAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     for (size_t i = 0; i < offsetAttributeNames.size(); ++i)
         xml->setAttribute (offsetAttributeNames[i], static_cast<double> (linkedOffsets[i]->load()));
 
-    writeSnapshot (*xml, "snapA", snapshotA);
-    writeSnapshot (*xml, "snapB", snapshotB);
+    const auto both = snapshots.load();
+    writeSnapshot (*xml, "snapA", both.a);
+    writeSnapshot (*xml, "snapB", both.b);
 
     copyXmlToBinary (*xml, destData);
 }
 
 void GlintcraftAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = SavedStateReader::parse (data, sizeInBytes);
+    const auto xml = SavedStateReader::read (data, sizeInBytes).xml;
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr)
         return;
 
     SavedStateReader::dropNonFiniteParameterValues (*xml);
+    const ScopedFlag restoring (applyingRecall);
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
 
     for (size_t i = 0; i < offsetAttributeNames.size(); ++i)
         linkedOffsets[i]->store (SavedStateReader::readOffset (*xml, offsetAttributeNames[i]));
 
-    readSnapshot (*xml, "snapA", snapshotA);
-    readSnapshot (*xml, "snapB", snapshotB);
+    snapshots.modify ([&] (SoundSnapshots& both)
+                      {
+                          readSnapshot (*xml, "snapA", both.a);
+                          readSnapshot (*xml, "snapB", both.b);
+                      });
 
     LinkedValues savedValues;
     for (size_t i = 0; i < linkedParameterIDs.size(); ++i)

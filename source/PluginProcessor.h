@@ -2,7 +2,9 @@
 
 #include "dsp/RestorationEngine.h"
 #include "HostAnnouncer.h"
+#include "OwnValueHistory.h"
 #include "RealtimeAnnotations.h"
+#include "SnapshotStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -29,6 +31,12 @@ public:
 
         bool operator== (const SoundSnapshot& other) const noexcept;
         bool operator!= (const SoundSnapshot& other) const noexcept { return ! operator== (other); }
+    };
+
+    // Both A/B settings, stored and exchanged as one record.
+    struct SoundSnapshots
+    {
+        SoundSnapshot a, b;
     };
 
     // The four controls that follow the macro, in their fixed order.
@@ -70,8 +78,8 @@ public:
     void applyMacroToLinkedParameters (float macroValue);
 
     float getLinkedOffset (LinkedControl control) const noexcept;
-    const SoundSnapshot& getSnapshotA() const noexcept { return snapshotA; }
-    const SoundSnapshot& getSnapshotB() const noexcept { return snapshotB; }
+    SoundSnapshot getSnapshotA() const noexcept { return snapshots.load().a; }
+    SoundSnapshot getSnapshotB() const noexcept { return snapshots.load().b; }
     bool isApplyingMacro() const noexcept { return applyingMacro.load(); }
 
     // How many times the processor has looked a parameter up by its ID. The audio
@@ -89,21 +97,39 @@ public:
 private:
     using LinkedValues = std::array<std::optional<float>, numLinkedControls>;
     void applyMacroToLinkedParameters (float macroValue, const LinkedValues& savedValues);
+    void startBlockOnTheParameterSide() noexcept GLINTCRAFT_NONBLOCKING;
+    void linkedControlChanged (size_t control, float newValue);
+    bool isStaleHostEcho (size_t control, float newValue) const noexcept;
+    float macroResult (size_t control, float macroValue) const noexcept;
+    void writeLinkedControl (size_t control, float value);
     void switchSoundSnapshot (float newValue);
     SoundSnapshot captureSoundSnapshot() const noexcept;
     void recallSoundSnapshot (const SoundSnapshot& snapshot);
-    void setParameterNotifyingHost (const char* parameterID, float plainValue);
+    void setParameterNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue);
     juce::RangedAudioParameter* findParameter (const char* parameterID) const;
+    void growListenerListsAhead();
 
     float wetShare() const noexcept;
 
-    SoundSnapshot snapshotA, snapshotB;
+    // A/B can be switched on the host's audio thread while another of its threads
+    // saves or restores the state, so the two settings change only as a whole.
+    SnapshotStore<SoundSnapshots> snapshots;
 
     RestorationEngine engine;
 
     std::atomic<float> presenceOffset { 0.0f }, attackOffset { 0.0f }, harmonicOffset { 0.0f }, sustainOffset { 0.0f };
     std::atomic<bool> applyingMacro { false };
     const std::array<std::atomic<float>*, numLinkedControls> linkedOffsets { &presenceOffset, &attackOffset, &harmonicOffset, &sustainOffset };
+
+    // True while an A/B recall or a state restore writes parameters: their values
+    // are meant as written, never taken for a host's echo.
+    std::atomic<bool> applyingRecall { false };
+    std::array<OwnValueHistory, numLinkedControls> ownLinkedValues;
+    std::array<std::atomic<bool>, numLinkedControls> macroMovedThisBlock {};
+    const juce::Thread::ThreadID builderThread = juce::Thread::getCurrentThreadId();
+
+    // Only while the constructor grows JUCE's listener lists (growListenerListsAhead).
+    bool growingListenerLists = false;
 
     std::atomic<float>* stringAgeValue = nullptr;
     std::atomic<float>* instrumentValue = nullptr;
@@ -114,6 +140,12 @@ private:
     std::atomic<float>* wetDryMixValue = nullptr;
     std::atomic<float>* monitorModeValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
+    // The parameters the macro, the A/B recall and the host's echoes write, held
+    // so that no path that may run on the audio thread looks one up by ID.
+    juce::RangedAudioParameter* stringAgeParameter = nullptr;
+    juce::RangedAudioParameter* instrumentParameter = nullptr;
+    juce::RangedAudioParameter* wetDryMixParameter = nullptr;
+    std::array<juce::RangedAudioParameter*, numLinkedControls> linkedParameters {};
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
 

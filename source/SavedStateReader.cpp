@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace SavedStateReader
@@ -9,6 +10,7 @@ namespace SavedStateReader
 namespace
 {
 constexpr int headerSize = 8;
+constexpr char stateBlockMagic[] = { 'V', 'C', '2', '!' }; // what copyXmlToBinary writes first
 
 // Counts element nesting without parsing. Quoted attribute values are skipped, so
 // "/>" inside a value does not hide a level; comments and CDATA may over-count,
@@ -190,32 +192,55 @@ bool repeatsAParameter (const juce::XmlElement& root)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
+Reading read (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= headerSize)
-        return {};
+    const auto refuse = [] (const juce::String& problem) { return Reading { nullptr, problem }; };
+
+    if (data == nullptr || sizeInBytes <= 0)
+        return refuse ("it is empty");
+
+    if (sizeInBytes <= headerSize)
+        return refuse ("it is " + juce::String (sizeInBytes) + " bytes long, too short to be a state block");
+
+    if (std::memcmp (data, stateBlockMagic, 4) != 0)
+        return refuse ("it does not start with a state block's header");
 
     const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     if (storedLength <= 0)
-        return {};
+        return refuse ("its header gives no length for the text");
 
     const auto textLength = static_cast<size_t> (juce::jmin (sizeInBytes - headerSize, storedLength));
     const auto* text = static_cast<const char*> (data) + headerSize;
 
-    if (nestsDeeperThan (text, textLength, maximumNestingDepth) || hasMarkupAfterTheDeclaration (text, textLength))
-        return {};
+    if (nestsDeeperThan (text, textLength, maximumNestingDepth))
+        return refuse ("its elements nest deeper than " + juce::String (maximumNestingDepth) + " levels");
+
+    if (hasMarkupAfterTheDeclaration (text, textLength))
+        return refuse ("it holds markup no state has (\"<?\" or \"<!\" after the declaration)");
 
     // JUCE's XML parser steps over a broken UTF-8 sequence by its lead byte and
     // can run past the end of the text; such a block is no saved state anyway.
     if (! isWellFormedUtf8 (text, textLength))
-        return {};
+        return refuse ("its text is not well-formed UTF-8");
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && (repeatsAnAttribute (*xml) || repeatsAParameter (*xml)))
-        return {};
+    if (xml == nullptr)
+        return refuse (storedLength > sizeInBytes - headerSize
+                           ? "it is cut short: the header announces " + juce::String (storedLength) + " bytes of text, "
+                                 + juce::String (sizeInBytes - headerSize) + " follow"
+                           : juce::String ("its text is not XML"));
 
-    return xml;
+    if (! xml->getTagName().equalsIgnoreCase (rootTag))
+        return refuse ("its root element is <" + xml->getTagName() + ">, not <" + rootTag + ">");
+
+    if (repeatsAnAttribute (*xml))
+        return refuse ("an element in it gives one attribute twice");
+
+    if (repeatsAParameter (*xml))
+        return refuse ("it names a parameter twice");
+
+    return { std::move (xml), {} };
 }
 
 void dropNonFiniteParameterValues (juce::XmlElement& root)

@@ -9,11 +9,21 @@
 // offset or an A/B setting, and no block can make the parser recurse without end.
 namespace SavedStateReader
 {
-// The XML of a state block, or nothing when the block is not one (too short,
-// wrong magic, no stored length, not UTF-8, not XML), nests elements deeper
-// than any saved state does, or carries markup no saved state has ("<?" after
-// the declaration, "<!", an attribute given twice).
-std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes);
+// The tag of a state's root element: the parameter tree's type. Compared ignoring case.
+inline constexpr const char* rootTag = "PARAMETERS";
+
+struct Reading
+{
+    std::unique_ptr<juce::XmlElement> xml;  // the state, or null when the block cannot be used
+    juce::String problem;                    // why not, in a few words, when xml is null
+};
+
+// Reads a block as a saved state. The block cannot be used, and is ignored as a
+// whole, when it is not a state block (too short, wrong magic, no stored length,
+// not UTF-8, not XML, another root tag), nests elements deeper than any saved
+// state does, or carries markup no saved state has ("<?" after the declaration,
+// "<!", an attribute given twice, a parameter named twice).
+Reading read (const void* data, int sizeInBytes);
 
 // Removes "value" attributes of the parameter children that are not finite
 // numbers, so those parameters fall back to their defaults.

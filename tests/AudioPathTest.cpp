@@ -248,6 +248,39 @@ TEST (AudioPath, PublishesBlockPeaksInDecibels)
     EXPECT_EQ (engine.processor.getOutputLevelDb(), -100.0f) << "silence in, silence out";
 }
 
+TEST (AudioPath, TheInputLevelIsTheBlockAsItArrivesWhateverTheEffectDoes)
+{
+    // Two ways the effect changes the level: every stage at full, and Delta,
+    // which plays only what the stages add.
+    for (const auto delta : { false, true })
+    {
+        SCOPED_TRACE (delta ? "delta" : "normal");
+        PreparedProcessor engine;
+        for (auto* id : { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape })
+            setPlainValue (engine.processor, id, 1.0f);
+        setPlainValue (engine.processor, IDs::monitorMode, delta ? 1.0f : 0.0f);
+
+        const auto input = plucks (8 * blockSize);
+        auto largestChangeDb = 0.0f;
+
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, blockSize);
+
+            const auto arrivingDb = juce::Decibels::gainToDecibels (block.getMagnitude (0, blockSize));
+            engine.process (block);
+
+            EXPECT_FLOAT_EQ (engine.processor.getInputLevelDb(), arrivingDb) << "block at " << start;
+            EXPECT_FLOAT_EQ (engine.processor.getOutputLevelDb(), juce::Decibels::gainToDecibels (block.getMagnitude (0, blockSize)));
+            largestChangeDb = juce::jmax (largestChangeDb, std::abs (engine.processor.getOutputLevelDb() - arrivingDb));
+        }
+
+        EXPECT_GT (largestChangeDb, 1.0f) << "the effect must change the level for this to tell the two apart";
+    }
+}
+
 TEST (AudioPath, IdleStagesLeaveOnlyTheFlatShelfsRounding)
 {
     const auto input = plucks (2 * blockSize);

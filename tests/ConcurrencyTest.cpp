@@ -112,3 +112,120 @@ TEST (Concurrency, StatesRestoredFromAnotherThreadWhileAudioRuns)
     restoreState (processor, states.front());
     EXPECT_EQ (saveState (processor), states.front());
 }
+
+namespace
+{
+// Two sounds with every field different, and only values that survive the trip
+// through a parameter's normalised value exactly, so a snapshot made of parts of
+// both is told apart from either.
+const GlintcraftAudioProcessor::SoundSnapshot soundOne { 0.25f, 0.0f, 0.5f, 0.75f, 0.125f, 0.375f, 50.0f };
+const GlintcraftAudioProcessor::SoundSnapshot soundTwo { 0.625f, 1.0f, 0.875f, 0.0625f, 0.9375f, 0.1875f, 25.0f };
+
+void setLive (GlintcraftAudioProcessor& processor, const GlintcraftAudioProcessor::SoundSnapshot& sound)
+{
+    setPlainValue (processor, ParameterIDs::stringAge, sound.stringAge);
+    setPlainValue (processor, ParameterIDs::presenceAmount, sound.presence);
+    setPlainValue (processor, ParameterIDs::attackRestore, sound.attack);
+    setPlainValue (processor, ParameterIDs::harmonicExcite, sound.harmonic);
+    setPlainValue (processor, ParameterIDs::sustainShape, sound.sustain);
+    setPlainValue (processor, ParameterIDs::instrument, sound.instrument);
+    setPlainValue (processor, ParameterIDs::wetDryMix, sound.wetDry);
+}
+
+GlintcraftAudioProcessor::SoundSnapshot live (const GlintcraftAudioProcessor& processor)
+{
+    using namespace ParameterIDs;
+    return { plainValue (processor, stringAge), plainValue (processor, instrument), plainValue (processor, presenceAmount),
+             plainValue (processor, attackRestore), plainValue (processor, harmonicExcite), plainValue (processor, sustainShape),
+             plainValue (processor, wetDryMix) };
+}
+
+GlintcraftAudioProcessor::SoundSnapshot snapshotIn (const juce::XmlElement& xml, const juce::String& prefix)
+{
+    const auto field = [&] (const char* suffix) { return static_cast<float> (xml.getDoubleAttribute (prefix + suffix)); };
+    return { field ("StringAge"), field ("Instrument"), field ("Presence"), field ("Attack"), field ("Harmonic"), field ("Sustain"), field ("WetDry") };
+}
+
+bool isOneOfTheSounds (const GlintcraftAudioProcessor::SoundSnapshot& snapshot)
+{
+    return snapshot == soundOne || snapshot == soundTwo;
+}
+
+// Live sound one, setting B sound two.
+void holdBothSounds (GlintcraftAudioProcessor& processor)
+{
+    setLive (processor, soundOne);
+    setPlainValue (processor, ParameterIDs::abCompare, 1.0f);
+    setLive (processor, soundTwo);
+    setPlainValue (processor, ParameterIDs::abCompare, 0.0f);
+}
+
+constexpr int numSwitches = 3000;
+} // namespace
+
+// A host switching A/B on one of its threads while another saves the state:
+// every saved setting is one whole sound, never parts of both, and once the
+// switching stops the live sound and the other setting are still the two sounds.
+TEST (Concurrency, ABSwitchedOnOneThreadWhileAnotherSavesTheState)
+{
+    GlintcraftAudioProcessor processor;
+    holdBothSounds (processor);
+    ASSERT_EQ (live (processor), soundOne);
+    ASSERT_EQ (processor.getSnapshotB(), soundTwo);
+
+    std::atomic<bool> switching { true };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < numSwitches; ++i)
+                              setPlainValue (processor, ParameterIDs::abCompare, i % 2 == 0 ? 1.0f : 0.0f);
+                          switching = false;
+                      });
+
+    auto saves = 0, tornSaves = 0;
+    while (switching)
+    {
+        const auto xml = stateXml (processor);
+        ++saves;
+        if (! isOneOfTheSounds (snapshotIn (*xml, "snapA")) || ! isOneOfTheSounds (snapshotIn (*xml, "snapB")))
+            ++tornSaves;
+    }
+    host.join();
+
+    EXPECT_EQ (tornSaves, 0) << "of " << saves << " saves";
+    ASSERT_EQ (plainValue (processor, ParameterIDs::abCompare), 0.0f);
+    EXPECT_EQ (live (processor), soundOne);
+    EXPECT_EQ (processor.getSnapshotB(), soundTwo);
+}
+
+// The same with restores: the thread sanitizer watches the exchange, and the
+// processor comes out sane and restores exactly once the threads are done.
+TEST (Concurrency, ABSwitchedOnOneThreadWhileAnotherRestoresStates)
+{
+    GlintcraftAudioProcessor source;
+    holdBothSounds (source);
+    const auto stateOnA = saveState (source);
+    setPlainValue (source, ParameterIDs::abCompare, 1.0f);
+    const auto stateOnB = saveState (source);
+
+    GlintcraftAudioProcessor processor;
+    std::atomic<bool> switching { true };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < numSwitches; ++i)
+                              setPlainValue (processor, ParameterIDs::abCompare, i % 2 == 0 ? 1.0f : 0.0f);
+                          switching = false;
+                      });
+
+    for (int i = 0; switching; ++i)
+    {
+        restoreState (processor, i % 2 == 0 ? stateOnA : stateOnB);
+        saveState (processor);
+    }
+    host.join();
+
+    EXPECT_TRUE (everyValueIsSane (processor));
+    restoreState (processor, stateOnB);
+    EXPECT_EQ (saveState (processor), stateOnB);
+    EXPECT_EQ (live (processor), soundTwo);
+    EXPECT_EQ (processor.getSnapshotA(), soundOne);
+}

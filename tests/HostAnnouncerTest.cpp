@@ -2,7 +2,9 @@
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
-#include <map>
+#include <array>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -10,17 +12,29 @@ namespace IDs = ParameterIDs;
 
 const char* const linkedIDs[] = { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape };
 
+// The last value heard per parameter index, kept without allocating: announcements
+// reach it from the audio thread, where the real wrappers store them lock-free.
+struct HeardValues
+{
+    std::array<std::optional<float>, 16> values;
+
+    size_t count (int index) const { return values[static_cast<size_t> (index)].has_value() ? 1u : 0u; }
+    float operator[] (int index) const { return values[static_cast<size_t> (index)].value_or (-1.0f); }
+    bool empty() const { return std::none_of (values.begin(), values.end(), [] (const auto& v) { return v.has_value(); }); }
+    void clear() { values.fill (std::nullopt); }
+};
+
 // Listens as JUCE's VST3 and LV2 wrappers do: every notification that arrives
 // while the wrapper is applying one of the host's own changes is dropped.
 struct WrapperLikeListener : juce::AudioProcessorListener
 {
     bool applyingHostChange = false;
-    std::map<int, float> heard;
+    HeardValues heard;
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
         if (! applyingHostChange)
-            heard[index] = value;
+            heard.values[static_cast<size_t> (index)] = value;
     }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -93,5 +107,47 @@ TEST (HostAnnouncer, AnABRecallIsAnnouncedOnceAndLaterChangesAreNotOverwritten)
     wrapper.heard.clear();
     processor.getHostAnnouncer().announcePending();
     EXPECT_TRUE (wrapper.heard.empty());
+    processor.removeListener (&wrapper);
+}
+
+// An offline export: the host automates String Age on its processing thread and
+// the message thread does not run between blocks. What the wrapper dropped while
+// it applied the change reaches it with the next block, on that thread.
+TEST (HostAnnouncer, TheNextBlockTellsTheHostWithoutTheMessageThread)
+{
+    GlintcraftAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    setPlainValue (processor, IDs::presenceAmount, 0.8f); // offset +0.3
+    setPlainValue (processor, IDs::sustainShape, 0.1f);   // offset -0.4
+    processor.getHostAnnouncer().announcePending();
+    WrapperLikeListener wrapper;
+    processor.addListener (&wrapper);
+
+    std::thread exporter ([&]
+                          {
+                              juce::AudioBuffer<float> block (2, 64);
+                              juce::MidiBuffer midi;
+                              for (const auto age : { 0.9f, 0.6f, 0.0f })
+                              {
+                                  wrapper.applyingHostChange = true;
+                                  processor.parameters.getParameter (IDs::stringAge)->setValueNotifyingHost (age);
+                                  wrapper.applyingHostChange = false;
+
+                                  block.clear();
+                                  processor.processBlock (block, midi);
+                              }
+                          });
+    exporter.join();
+
+    const float expected[] = { 0.3f, 0.0f, 0.0f, 0.0f };
+    for (size_t i = 0; i < std::size (linkedIDs); ++i)
+    {
+        ASSERT_EQ (wrapper.heard.count (indexOf (processor, linkedIDs[i])), 1u) << linkedIDs[i];
+        EXPECT_NEAR (wrapper.heard[indexOf (processor, linkedIDs[i])], expected[i], 1.0e-6f) << linkedIDs[i];
+    }
+
+    wrapper.heard.clear();
+    processor.getHostAnnouncer().announcePending();
+    EXPECT_TRUE (wrapper.heard.empty()) << "the blocks told the host already";
     processor.removeListener (&wrapper);
 }

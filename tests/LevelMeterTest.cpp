@@ -1,4 +1,5 @@
 #include "LevelMeter.h"
+#include "WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,62 @@ TEST (LevelMeter, DrawsTheHeldPeakAsATwoPixelLineOverTheFullWidth)
     EXPECT_FALSE (rowIsWhite (image, 48));
     EXPECT_FALSE (rowIsWhite (image, 51));
     EXPECT_LT (colourDistance (image.getPixelAt (meterWidth / 2, 70), background), 4) << "no bar at silence";
+}
+
+TEST (LevelMeter, RepaintsOnlyWhenTheBarOrThePeakMovesByAPixel)
+{
+    struct Case
+    {
+        float fromDb, toDb;
+        bool repaints;
+    };
+
+    // On this 100-pixel meter a pixel is 0.625 dB of bar (it spans 96 pixels)
+    // and 0.6 dB of peak line (it spans all 100). Every case starts from a peak
+    // of -20 dB, drawn and held.
+    const Case cases[] {
+        { -30.0f, -30.0f, false },  // a still level
+        { -30.0f, -30.3f, false },  // half a pixel of bar
+        { -30.0f, -29.7f, false },
+        { -30.0f, -29.0f, true },
+        { -30.0f, -31.0f, true },
+        { -59.9f, -100.0f, true },  // a sixth of a pixel, but silence must leave no sliver of bar
+        { -0.2f, 3.0f, true },      // the same for a full bar
+        { -100.0f, -70.0f, false }, // below the scale either way
+        { -19.3f, -19.0f, false },  // the peak line rises half a pixel, the bar as much
+        { -19.3f, -18.3f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.fromDb) + " to " + juce::String (c.toDb));
+        MeterWithLevel m;
+        m.tick (-20.0f);
+        m.tick (c.fromDb);
+        auto& window = WindowPixels::attachTo (m.meter);
+
+        m.tick (c.toDb);
+        EXPECT_EQ (window.requests() > 0, c.repaints);
+    }
+}
+
+TEST (LevelMeter, SmallStepsAddUpToARepaint)
+{
+    MeterWithLevel m;
+    m.tick (-30.0f);
+    auto& window = WindowPixels::attachTo (m.meter);
+
+    // 0.2 dB a tick is a third of a pixel: measured from what was last drawn,
+    // not from the tick before, it is drawn every third tick or so.
+    for (int i = 1; i <= 30; ++i)
+        m.tick (-30.0f + 0.2f * (float) i);
+
+    EXPECT_GE (window.requests(), 7);
+    EXPECT_LE (window.requests(), 10);
+
+    // The same for a falling peak after its hold: 0.5 dB a tick, every other tick.
+    m.tick (-100.0f, 31);
+    const auto beforeFall = window.requests();
+    m.tick (-100.0f, 20);
+    EXPECT_EQ (window.requests() - beforeFall, 10);
 }

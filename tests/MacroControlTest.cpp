@@ -2,6 +2,7 @@
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -134,4 +135,114 @@ TEST (ABCompare, RecalledControlsTakeOffsetsAgainstTheRecalledMacro)
         EXPECT_NEAR (plainValue (processor, linkedIDs[i]),
                      juce::jlimit (0.0f, 1.0f, processor.getLinkedOffset (linkedControls[i]) + 0.6f), 1.0e-6f)
             << "the macro invariant holds after the switch: " << linkedIDs[i];
+}
+
+namespace
+{
+// What a host does with one block's changes: on its own thread, it applies them
+// one after the other, in the order of the parameters' indices, as JUCE's VST3
+// and LV2 wrappers do just before the block.
+void applyHostBlock (Processor& processor, const std::vector<std::pair<const char*, float>>& changes)
+{
+    std::thread host ([&]
+                      {
+                          for (const auto& [id, value] : changes)
+                              setPlainValue (processor, id, value);
+                      });
+    host.join();
+}
+
+void processOneBlock (Processor& processor)
+{
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+}
+} // namespace
+
+// The host was told a linked control's value; String Age automation then moves
+// the macro, and in the same block the host sends the old value back. That echo
+// must neither become a hand-set offset nor leave the control behind the macro.
+TEST (MacroControl, AStaleHostEchoInTheSameBlockAsNewAutomationChangesNoOffset)
+{
+    struct Case
+    {
+        const char* what;
+        size_t control;
+        float handSet;                    // set by hand at String Age 0.5
+        std::vector<float> automation;    // String Age in the blocks before the echo's; the host heard the first
+        float echoBlockAge;               // String Age in the echo's block
+    };
+
+    const Case cases[] = {
+        { "Spark, offset +0.2", 0, 0.7f, { 0.6f }, 0.9f },
+        { "Bite, offset 0", 1, 0.5f, { 0.3f }, 0.35f },
+        { "Shimmer, limited at 1 and sent back", 2, 0.9f, { 0.8f, 0.3f }, 0.35f },
+        { "Bloom, offset -0.4, limited at 0 and sent back", 3, 0.1f, { 0.2f }, 0.7f },
+        { "Spark, echo of a value from four blocks back", 0, 0.6f, { 0.55f, 0.6f, 0.65f, 0.7f }, 0.75f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Processor processor;
+        processor.prepareToPlay (48000.0, 64);
+        setPlainValue (processor, linkedIDs[c.control], c.handSet);
+        const auto offset = processor.getLinkedOffset (linkedControls[c.control]);
+
+        std::vector<float> told;
+        for (const auto age : c.automation)
+        {
+            applyHostBlock (processor, { { IDs::stringAge, age } });
+            processOneBlock (processor);
+            told.push_back (plainValue (processor, linkedIDs[c.control]));
+        }
+
+        const auto age = c.echoBlockAge;
+        applyHostBlock (processor, { { IDs::stringAge, age }, { linkedIDs[c.control], told.front() } });
+
+        EXPECT_EQ (processor.getLinkedOffset (linkedControls[c.control]), offset);
+        EXPECT_FLOAT_EQ (plainValue (processor, linkedIDs[c.control]), juce::jlimit (0.0f, 1.0f, offset + age))
+            << "the control follows the macro again";
+    }
+}
+
+// Only a value the processor gave the control, arriving from the host in the
+// block in which the macro moved it, is taken for an echo. A person's move on the
+// message thread, a host's move in a later block and an A/B recall all count.
+TEST (MacroControl, HandSetValuesStillCountAfterTheMacroMoved)
+{
+    Processor processor;
+    processor.prepareToPlay (48000.0, 64);
+    setPlainValue (processor, IDs::presenceAmount, 0.7f);                                       // offset +0.2
+    applyHostBlock (processor, { { IDs::stringAge, 0.6f } });                                   // Spark 0.8
+    applyHostBlock (processor, { { IDs::stringAge, 0.7f }, { IDs::presenceAmount, 0.35f } });  // a value never given
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.35f - 0.7f);
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), 0.35f);
+
+    applyHostBlock (processor, { { IDs::stringAge, 0.9f } });      // Spark 0.55
+    applyHostBlock (processor, { { IDs::stringAge, 0.95f } });     // Spark 0.6
+    setPlainValue (processor, IDs::presenceAmount, 0.55f);          // by hand, in the editor
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.55f - 0.95f);
+
+    applyHostBlock (processor, { { IDs::stringAge, 0.5f } });      // Spark 0.1
+    applyHostBlock (processor, { { IDs::stringAge, 0.6f } });      // Spark 0.2
+    processOneBlock (processor);
+    applyHostBlock (processor, { { IDs::presenceAmount, 0.1f } }); // the host's own move, a block later
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.1f - 0.6f);
+
+    // An A/B recall's values are meant as written, even one the macro gave the
+    // control in the same block: on B the macro gives Spark 0.8, and A's recall
+    // brings back its own 0.8.
+    setPlainValue (processor, IDs::presenceAmount, 0.8f);
+    setPlainValue (processor, IDs::stringAge, 0.7f);
+    const auto offsetOnA = processor.getLinkedOffset (Processor::presenceLink);
+    const auto sparkOnA = plainValue (processor, IDs::presenceAmount);
+    applyHostBlock (processor, { { IDs::abCompare, 1.0f } });
+    applyHostBlock (processor, { { IDs::stringAge, sparkOnA } });   // offset 0 on B
+    ASSERT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), sparkOnA);
+    applyHostBlock (processor, { { IDs::abCompare, 0.0f } });
+    EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), sparkOnA);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), offsetOnA);
 }

@@ -1,6 +1,8 @@
 #include "EditorTestHelpers.h"
 #include "ImageTestHelpers.h"
 #include "ParameterIDs.h"
+#include "TestSignals.h"
+#include "WindowPixels.h"
 
 #include <atomic>
 #include <thread>
@@ -15,6 +17,67 @@ juce::Image snapshot (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
+
+// An open window with audio running: the processor fed in blocks the way the
+// audio thread feeds it, and the three 33 ms timers (the editor's and the two
+// meters') ticked by hand.
+class PlayingWindow : public EditorFixture
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+    static constexpr int blocksPerTick = 3; // about 33 ms at 48 kHz
+
+    PlayingWindow()
+    {
+        processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        TestSignals::fillPlucks (plucks, sampleRate);
+    }
+
+    enum class Sound { plucks, fadingTone, silence };
+
+    // One tick's worth of sound. The tone fades by a quarter of a decibel a tick,
+    // less than a pixel of meter, from -6 dB on.
+    void play (Sound sound)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < blocksPerTick; ++i)
+        {
+            block.clear();
+
+            if (sound == Sound::plucks)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, plucks, ch, position, blockSize);
+
+                position = (position + blockSize) % plucks.getNumSamples();
+            }
+            else if (sound == Sound::fadingTone)
+            {
+                const auto gain = juce::Decibels::decibelsToGain (-6.0f - 0.25f * (float) fadingTicks);
+                TestSignals::fillSine (block, 220.0, sampleRate, gain);
+            }
+
+            processor.processBlock (block, midi);
+        }
+
+        fadingTicks += sound == Sound::fadingTone ? 1 : 0;
+    }
+
+    void tick()
+    {
+        inspector.tick();
+        inspector.get<LevelMeter> ("inputMeter").timerCallback();
+        inspector.get<LevelMeter> ("outputMeter").timerCallback();
+    }
+
+    juce::AudioBuffer<float> plucks { 2, 64 * blockSize };
+    int position = 0;
+    int fadingTicks = 0;
+};
 
 } // namespace
 
@@ -333,6 +396,85 @@ TEST_F (PluginEditor, StringArtStaysInsideItsArea)
         inspector.drawStringArt (g, { 10, 10, 30, 0 });
     }
     EXPECT_EQ (untouched.getPixelAt (25, 10).getAlpha(), 0) << "an empty area draws nothing";
+}
+
+TEST_F (PlayingWindow, AStillWindowAsksForNoRepaint)
+{
+    auto& window = WindowPixels::attachTo (*editor);
+    setPlainValue (processor, IDs::stringAge, 0.3f);
+    setPlainValue (processor, IDs::bypass, 1.0f);
+
+    // Levels held where a block left them; then silence, once the held peaks
+    // have fallen to the bottom (a second of hold and at most two of falling).
+    for (const auto sound : { Sound::plucks, Sound::silence })
+    {
+        play (sound);
+
+        for (int i = 0; i < 200; ++i)
+            tick();
+
+        const auto requestsBefore = window.requests();
+
+        for (int i = 0; i < 60; ++i)
+            tick();
+
+        EXPECT_EQ (window.requests(), requestsBefore) << (sound == Sound::plucks ? "level held" : "silence");
+    }
+}
+
+TEST_F (PlayingWindow, AfterManyTicksTheWindowEqualsAFreshPaint)
+{
+    auto& window = WindowPixels::attachTo (*editor);
+    window.render();
+
+    // Playing with the controls moving now and then, a slow fade, then silence
+    // while the peaks fall and rest.
+    for (int i = 1; i <= 400; ++i)
+    {
+        play (i <= 150 ? Sound::plucks : i <= 250 ? Sound::fadingTone : Sound::silence);
+
+        if (i % 40 == 0)
+        {
+            setPlainValue (processor, IDs::stringAge, (float) i / 400.0f);
+            setPlainValue (processor, IDs::monitorMode, (float) ((i / 40) % 2));
+        }
+
+        tick();
+        window.render();
+
+        if (i % 7 == 0)
+        {
+            ASSERT_TRUE (samePixels (window.render(), snapshot (*editor))) << "after " << i << " ticks";
+        }
+    }
+}
+
+TEST_F (PlayingWindow, RepaintingAnyRegionAloneMatchesAFullPaint)
+{
+    auto& window = WindowPixels::attachTo (*editor);
+    const auto full = snapshot (*editor);
+
+    const auto stringArt = inspector.stringArtArea();
+    const auto logo = inspector.logoArea().getSmallestIntegerContainer();
+    const auto meter = inspector.child ("inputMeter").getBounds();
+
+    // Regions that touch the string art or the logo only in part, or not at all.
+    const juce::Rectangle<int> regions[] {
+        { stringArt.getX() - 2, stringArt.getCentreY(), 4, 6 },          // across its left edge
+        { stringArt.getRight() - 1, stringArt.getBottom() - 1, 6, 6 }, // its last pixel
+        { logo.getRight() - 2, logo.getBottom() - 2, 5, 5 },           // the logo's corner
+        meter,
+        { 0, 0, editor->getWidth(), 3 },
+    };
+
+    for (const auto& region : regions)
+    {
+        window.ask (editor->getLocalBounds());
+        window.render();
+
+        window.ask (region);
+        EXPECT_TRUE (samePixels (window.render(), full)) << region.toString();
+    }
 }
 
 TEST (PluginEditorLifetime, SurvivesManyOpeningsWhileAudioRuns)

@@ -4,6 +4,8 @@
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -83,6 +85,93 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesNorLooksParametersUp)
         EXPECT_NE (processor.getBypassParameter(), nullptr);
         EXPECT_EQ (allocations.allocations(), 0u);
         EXPECT_EQ (processor.getParameterLookupCount(), lookupsBefore);
+    }
+}
+
+namespace
+{
+struct HostChange
+{
+    juce::AudioProcessorParameter* parameter;
+    float value;
+};
+
+// A plug-in wrapper's audio callback: the host's changes for this block, each set
+// and announced to the parameter's listeners on this thread (the macro and the A/B
+// recall run right here), then the block itself. Marked nonblocking, so the
+// realtime sanitizer watches all of it.
+void runHostBlock (GlintcraftAudioProcessor& processor, const std::vector<HostChange>& changes, juce::AudioBuffer<float>& block,
+                   juce::MidiBuffer& midi) GLINTCRAFT_NONBLOCKING
+{
+    for (const auto& change : changes)
+        change.parameter->setValueNotifyingHost (change.value);
+
+    processor.processBlock (block, midi);
+}
+} // namespace
+
+// Hosts automate String Age and A/B on their audio thread, and send back values
+// they were told. From the first block of a new processor on, none of that may
+// allocate or look a parameter up by ID. JUCE's parameter-listener locks are the
+// one exception, named in the realtime sanitizer's suppressions.
+TEST (RealtimeSafety, HostAutomationOfTheMacroAndABOnTheAudioThreadNeitherAllocatesNorLooksUp)
+{
+    for (const auto& config : { Configuration { 48000.0, 32, 2 }, Configuration { 44100.0, 512, 1 }, Configuration { 96000.0, 1, 2 } })
+    {
+        SCOPED_TRACE (juce::String (config.sampleRate) + " Hz, block " + juce::String (config.blockSize));
+
+        GlintcraftAudioProcessor processor;
+        useChannelCount (processor, config.numChannels);
+        processor.prepareToPlay (config.sampleRate, config.blockSize);
+
+        auto* stringAge = processor.parameters.getParameter (IDs::stringAge);
+        auto* abCompare = processor.parameters.getParameter (IDs::abCompare);
+        auto* spark = processor.parameters.getParameter (IDs::presenceAmount);
+        auto* bloom = processor.parameters.getParameter (IDs::sustainShape);
+
+        // The host's audio thread, not the thread that built the processor: host
+        // echoes are only looked for there.
+        std::vector<std::string> faults;
+        std::thread audio ([&]
+                           {
+                               juce::AudioBuffer<float> block (config.numChannels, config.blockSize);
+                               juce::MidiBuffer midi;
+                               std::vector<HostChange> changes;
+                               changes.reserve (4);
+                               auto heardSpark = spark->getValue();
+
+                               for (int step = 0; step < 48 && faults.empty(); ++step)
+                               {
+                                   // String Age ramps in every block; in some blocks the host also sends back
+                                   // the Spark it heard blocks ago, switches A/B or moves Bloom by hand.
+                                   changes.clear();
+                                   changes.push_back ({ stringAge, 0.5f + 0.4f * std::sin (0.3f * static_cast<float> (step)) });
+                                   if (step % 5 == 4)
+                                       changes.push_back ({ spark, heardSpark });
+                                   if (step % 7 == 6)
+                                       changes.push_back ({ abCompare, abCompare->getValue() > 0.5f ? 0.0f : 1.0f });
+                                   if (step % 11 == 10)
+                                       changes.push_back ({ bloom, 0.1f * static_cast<float> (step % 10) });
+                                   if (step % 5 == 0)
+                                       heardSpark = spark->getValue();
+
+                                   TestSignals::fillPlucks (block, config.sampleRate, step);
+
+                                   const auto lookupsBefore = processor.getParameterLookupCount();
+                                   std::size_t allocations = 0;
+                                   {
+                                       AllocationCounter::ScopedCount count;
+                                       runHostBlock (processor, changes, block, midi);
+                                       allocations = count.allocations();
+                                   }
+
+                                   if (allocations != 0 || processor.getParameterLookupCount() != lookupsBefore)
+                                       faults.push_back ("step " + std::to_string (step) + ": " + std::to_string (allocations) + " allocations, "
+                                                         + std::to_string (processor.getParameterLookupCount() - lookupsBefore) + " lookups");
+                               }
+                           });
+        audio.join();
+        EXPECT_TRUE (faults.empty()) << faults.front();
     }
 }
 

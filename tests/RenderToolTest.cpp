@@ -275,18 +275,93 @@ TEST_F (RenderTool, RestoresAStateBeforeTheSettings)
     EXPECT_TRUE (TestSignals::bitIdentical (readWav (file ("out.wav")).audio, renderDirectly (input, 48000.0, 512, settings, &state)));
 }
 
-TEST_F (RenderTool, IgnoresACorruptStateWithAWarning)
+// A state file the processor would ignore must not turn into a render with the
+// defaults and exit status 0: in a batch loop that silently writes wrong files.
+TEST_F (RenderTool, RefusesAStateFileTheProcessorWouldIgnore)
 {
-    const char garbage[] = "VC2!\x10\0\0\0<NOTPARAMETERS/>";
-    ASSERT_TRUE (file ("corrupt.state").replaceWithData (garbage, sizeof (garbage)));
+    GlintcraftAudioProcessor source;
+    setPlainValue (source, IDs::stringAge, 0.8f);
+    juce::MemoryBlock good;
+    source.getStateInformation (good);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8, static_cast<int> (good.getSize()) - 9);
 
-    const auto input = plucks (1, 44100.0, 0.5);
-    writeWav (file ("in.wav"), input, 44100.0);
+    const auto block = [] (const juce::String& xmlText)
+    {
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), result);
+        return result;
+    };
 
-    const auto run = runTool ({ "--state", file ("corrupt.state").getFullPathName(), file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() });
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 'W';
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        juce::String problem;
+    };
+
+    const std::vector<Case> cases {
+        { "empty", {}, "it is empty" },
+        { "wrong magic", wrongMagic, "it does not start with a state block's header" },
+        { "cut short", juce::MemoryBlock (good.getData(), good.getSize() / 2), "it is cut short" },
+        { "another root tag", block ("<PRESET/>"), "its root element is <PRESET>, not <PARAMETERS>" },
+        { "a parameter named twice", block (text.replace ("<PARAM id=\"bypass\" value=\"0.0\"/>",
+                                                          "<PARAM id=\"bypass\" value=\"0.0\"/><PARAM id=\"bypass\" value=\"1.0\"/>")),
+          "it names a parameter twice" },
+    };
+
+    writeWav (file ("in.wav"), plucks (1, 44100.0, 0.2), 44100.0);
+    ASSERT_TRUE (file ("existing.wav").replaceWithText ("an earlier render"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file ("bad.state").deleteFile();
+        ASSERT_TRUE (file ("bad.state").create());
+        ASSERT_TRUE (file ("bad.state").appendData (c.bytes.getData(), c.bytes.getSize()));
+        const auto before = filesInFolder();
+
+        for (const auto* output : { "out.wav", "existing.wav" })
+        {
+            const auto run = runTool ({ "--state", file ("bad.state").getFullPathName(), file ("in.wav").getFullPathName(), file (output).getFullPathName() });
+            EXPECT_EQ (run.exitCode, exitFileError) << run.output;
+            EXPECT_TRUE (run.output.startsWith ("glintcraft-render: state file " + file ("bad.state").getFullPathName() + " cannot be used: " + c.problem))
+                << run.output;
+            EXPECT_EQ (filesInFolder(), before);
+        }
+
+        EXPECT_EQ (file ("existing.wav").loadFileAsString(), "an earlier render");
+    }
+}
+
+// Values that had to be limited do not make a state unusable: it renders as the
+// processor plays it.
+TEST_F (RenderTool, RendersAStateWhoseValuesWereLimited)
+{
+    GlintcraftAudioProcessor source;
+    setPlainValue (source, IDs::presenceAmount, 0.9f);
+    auto xml = [&]
+    {
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    }();
+    xml->setAttribute ("presenceOffset", "7.5");
+    xml->setAttribute ("snapBWetDry", "250");
+    xml->getChildByAttribute ("id", IDs::wetDryMix)->setAttribute ("value", "inf");
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    ASSERT_TRUE (file ("limited.state").replaceWithData (state.getData(), state.getSize()));
+
+    const auto input = plucks (2, 48000.0, 0.5);
+    writeWav (file ("in.wav"), input, 48000.0);
+
+    const auto run = runTool ({ "--state", file ("limited.state").getFullPathName(), file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("warning: state file " + file ("corrupt.state").getFullPathName() + " is not a Glintcraft state block")) << run.output;
-    EXPECT_TRUE (TestSignals::bitIdentical (readWav (file ("out.wav")).audio, renderDirectly (input, 44100.0, 512, {})));
+    EXPECT_TRUE (TestSignals::bitIdentical (readWav (file ("out.wav")).audio, renderDirectly (input, 48000.0, 512, {}, &state)));
 }
 
 // Every refusal names what is wrong, exits non-zero and leaves the folder as it

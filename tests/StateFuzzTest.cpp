@@ -94,8 +94,7 @@ TEST (StateFuzz, MutatedStatesNeverLeaveAnUnsafeValue)
         const auto& seed = seeds[static_cast<size_t> (i) % seeds.size()];
         const auto input = mutate (seed, random);
 
-        const auto xml = SavedStateReader::parse (input.getData(), static_cast<int> (input.getSize()));
-        const auto ignored = xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS");
+        const auto ignored = SavedStateReader::read (input.getData(), static_cast<int> (input.getSize())).xml == nullptr;
         const auto before = ignored ? saveState (processor) : juce::MemoryBlock();
 
         restoreState (processor, input);

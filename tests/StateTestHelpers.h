@@ -65,7 +65,8 @@ inline ::testing::AssertionResult everyValueIsSane (const GlintcraftAudioProcess
             return ::testing::AssertionFailure() << "offset " << control << " = " << offset;
     }
 
-    for (const auto* snapshot : { &processor.getSnapshotA(), &processor.getSnapshotB() })
+    const auto snapshotA = processor.getSnapshotA(), snapshotB = processor.getSnapshotB();
+    for (const auto* snapshot : { &snapshotA, &snapshotB })
     {
         const float unitFields[] = { snapshot->stringAge, snapshot->instrument, snapshot->presence,
                                      snapshot->attack, snapshot->harmonic, snapshot->sustain };

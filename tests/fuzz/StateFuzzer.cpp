@@ -63,9 +63,9 @@ bool everyValueIsSane (const GlintcraftAudioProcessor& processor)
         if (! inRange (processor.getLinkedOffset (control), -1.0f, 1.0f))
             return false;
 
-    for (const auto* snapshot : { &processor.getSnapshotA(), &processor.getSnapshotB() })
-        for (const auto field : { snapshot->stringAge, snapshot->instrument, snapshot->presence, snapshot->attack,
-                                  snapshot->harmonic, snapshot->sustain, snapshot->wetDry / 100.0f })
+    for (const auto& snapshot : { processor.getSnapshotA(), processor.getSnapshotB() })
+        for (const auto field : { snapshot.stringAge, snapshot.instrument, snapshot.presence, snapshot.attack,
+                                  snapshot.harmonic, snapshot.sustain, snapshot.wetDry / 100.0f })
             if (! inRange (field, 0.0f, 1.0f))
                 return false;
 
@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock written;
     processor.getStateInformation (written);
 
-    const auto xml = SavedStateReader::parse (data, static_cast<int> (size));
-    const auto accepted = xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
+    const auto accepted = SavedStateReader::read (data, static_cast<int> (size)).xml != nullptr;
 
     if (! accepted)
     {

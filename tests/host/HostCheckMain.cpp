@@ -24,6 +24,7 @@ constexpr Check checks[] = {
     { "state-round-trip", HostChecks::stateRoundTrip, false },
     { "state-restored-from-another-thread-with-editor-open", HostChecks::stateRestoredFromAnotherThreadWithEditorOpen, true },
     { "macro-reaches-the-host", HostChecks::macroReachesTheHost, false },
+    { "offline-export-keeps-the-host-informed", HostChecks::offlineExportKeepsTheHostInformed, false },
     { "editor-opened-and-closed", HostChecks::editorOpenedAndClosed, true },
 };
 

@@ -677,6 +677,67 @@ void macroReachesTheHost (juce::AudioPluginInstance& plugin, CheckLog& log)
         parameter->removeListener (&ears);
 }
 
+void offlineExportKeepsTheHostInformed (juce::AudioPluginInstance& plugin, CheckLog& log)
+{
+    useLayout (plugin, juce::AudioChannelSet::stereo());
+    plugin.prepareToPlay (48000.0, 256);
+
+    auto* stringAge = HostedPlugin::findParameter (plugin, "String Age");
+    std::array<juce::AudioProcessorParameter*, 4> linked {};
+    for (size_t i = 0; i < linked.size(); ++i)
+        linked[i] = HostedPlugin::findParameter (plugin, linkedNames[static_cast<int> (i)]);
+
+    if (! log.expect (stringAge != nullptr && std::find (linked.begin(), linked.end(), nullptr) == linked.end(),
+                      "the host does not list String Age, Spark, Bite, Shimmer and Bloom", "parameter list"))
+        return;
+
+    // Offsets +0.4, 0, 0, -0.4, so that the controls end apart from String Age.
+    moveLikeAHostControl (*stringAge, 0.5f);
+    settle (plugin);
+    const std::array<float, 4> handSet { 0.9f, 0.5f, 0.5f, 0.1f };
+    for (size_t i = 0; i < handSet.size(); ++i)
+    {
+        moveLikeAHostControl (*linked[i], 0.25f);
+        settle (plugin);
+        moveLikeAHostControl (*linked[i], handSet[i]);
+        settle (plugin);
+    }
+
+    // The export: String Age automated down to 0 on the processing thread, block
+    // after block, while the message thread waits for it to finish.
+    constexpr int numBlocks = 200;
+    std::thread exporter ([&]
+                          {
+                              juce::AudioBuffer<float> signal (2, numBlocks * 256);
+                              signal.clear();
+                              HostedPlugin::process (plugin, signal, 256, [&] (int block)
+                                                     {
+                                                         const auto age = 0.9f * (1.0f - static_cast<float> (juce::jmin (block, numBlocks - 20)) / static_cast<float> (numBlocks - 20));
+                                                         stringAge->setValue (age);
+                                                     });
+                          });
+    exporter.join();
+
+    // What the plug-in holds at String Age 0: each control at its offset, limited.
+    const std::array<float, 4> held { 0.4f, 0.0f, 0.0f, 0.0f };
+
+    const auto compare = [&] (const juce::String& when)
+    {
+        for (size_t i = 0; i < linked.size(); ++i)
+            log.expect (std::abs (linked[i]->getValue() - held[i]) <= valueTolerance,
+                        "the host shows " + linkedNames[static_cast<int> (i)] + " at " + juce::String (linked[i]->getValue(), 4)
+                            + ", the plug-in holds " + juce::String (held[i], 4),
+                        when);
+    };
+
+    log.expect (std::abs (stringAge->getValue()) <= valueTolerance, "String Age did not reach 0", "after the export");
+    compare ("right after the export, before the message thread ran");
+
+    // Late announcements must not bring back values from the middle of the export.
+    settle (plugin);
+    compare ("after the export, once the message thread ran");
+}
+
 void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log)
 {
     useLayout (plugin, juce::AudioChannelSet::stereo());
@@ -702,20 +763,12 @@ void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log)
 
     openAndClose (10, "idle");
 
-    // JUCE 8.0.6 walks the processor's listener list from the audio thread
-    // without the processor's lock (AudioProcessorParameter::
-    // sendValueChangedMessageToListeners), and JUCE's generic editor, which
-    // Glintcraft shows until its own editor lands, adds and removes a processor
-    // listener on the message thread. The LV2 wrapper notifies from the audio
-    // thread, and about one run in seven crashes here. Our editor registers no
-    // listener; once it is in, run this part with GLINTCRAFT_LV2_EDITOR_WHILE_PROCESSING=1.
-    if (plugin.getPluginDescription().pluginFormatName == "LV2"
-        && juce::SystemStats::getEnvironmentVariable ("GLINTCRAFT_LV2_EDITOR_WHILE_PROCESSING", {}) != "1")
-    {
-        std::cout << "    while processing: skipped for LV2 (a race in JUCE's LV2 wrapper; GLINTCRAFT_LV2_EDITOR_WHILE_PROCESSING=1 runs it)" << std::endl;
-        return;
-    }
-
+    // JUCE 8.0.6 walks the processor's listener list on the audio thread without
+    // a lock (AudioProcessorParameter::sendValueChangedMessageToListeners), so an
+    // editor that added or removed a processor listener while audio runs could
+    // crash the host; JUCE's generic editor did, in LV2, about one run in seven.
+    // Glintcraft's editor adds none: its controls listen to their parameters,
+    // under the parameters' own locks.
     RunningAudio audio (plugin, 256, 48000.0);
     openAndClose (10, "while processing");
     audio.stopAndJoin();

@@ -17,5 +17,6 @@ void parametersFromAnotherThread (juce::AudioPluginInstance& plugin, CheckLog& l
 void stateRoundTrip (juce::AudioPluginInstance& plugin, CheckLog& log);
 void stateRestoredFromAnotherThreadWithEditorOpen (juce::AudioPluginInstance& plugin, CheckLog& log);
 void macroReachesTheHost (juce::AudioPluginInstance& plugin, CheckLog& log);
+void offlineExportKeepsTheHostInformed (juce::AudioPluginInstance& plugin, CheckLog& log);
 void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log);
 } // namespace HostChecks

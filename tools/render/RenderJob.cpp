@@ -92,15 +92,8 @@ ExitCode RenderJob::run()
         return fail (exitFileError, "the processor refused a " + juce::String (numChannels) + "-channel layout");
 
     if (options.stateToLoad.has_value())
-    {
-        const auto loaded = StateFile::load (processor, *options.stateToLoad);
-
-        if (loaded.error.isNotEmpty())
+        if (const auto loaded = StateFile::load (processor, *options.stateToLoad); loaded.error.isNotEmpty())
             return fail (exitFileError, loaded.error);
-
-        if (loaded.warning.isNotEmpty())
-            err << "glintcraft-render: warning: " << loaded.warning << std::endl;
-    }
 
     assigner.apply (options.settings);
 

@@ -4,35 +4,26 @@
 
 namespace StateFile
 {
-namespace
-{
-// The test the processor applies before it takes a block: an XML state block
-// whose root is the parameter tree.
-bool looksLikeState (const juce::MemoryBlock& block)
-{
-    const auto xml = SavedStateReader::parse (block.getData(), static_cast<int> (block.getSize()));
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
-}
-} // namespace
-
 Outcome load (juce::AudioProcessor& processor, const juce::File& file)
 {
     if (! file.existsAsFile())
-        return { "cannot read state file " + file.getFullPathName() + ": no such file", {} };
+        return { "cannot read state file " + file.getFullPathName() + ": no such file" };
 
     juce::MemoryBlock block;
     if (! file.loadFileAsData (block))
-        return { "cannot read state file " + file.getFullPathName(), {} };
+        return { "cannot read state file " + file.getFullPathName() };
 
     if (block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return { "state file " + file.getFullPathName() + " is too large to be a state block", {} };
+        return { "state file " + file.getFullPathName() + " is too large to be a state block" };
 
-    Outcome outcome;
-    if (! looksLikeState (block))
-        outcome.warning = "state file " + file.getFullPathName() + " is not a Glintcraft state block; it is ignored";
+    // The processor would ignore such a block and keep its defaults; a batch must
+    // hear about it instead of getting a render with settings nobody asked for.
+    const auto reading = SavedStateReader::read (block.getData(), static_cast<int> (block.getSize()));
+    if (reading.xml == nullptr)
+        return { "state file " + file.getFullPathName() + " cannot be used: " + reading.problem };
 
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    return outcome;
+    return {};
 }
 
 juce::String checkWritable (const juce::File& file)
@@ -52,7 +43,7 @@ juce::String checkWritable (const juce::File& file)
 Outcome save (juce::AudioProcessor& processor, const juce::File& file)
 {
     if (const auto problem = checkWritable (file); problem.isNotEmpty())
-        return { problem, {} };
+        return { problem };
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -61,7 +52,7 @@ Outcome save (juce::AudioProcessor& processor, const juce::File& file)
 
     if (! temporary.getFile().replaceWithData (block.getData(), block.getSize())
         || ! temporary.overwriteTargetFileWithTemporary())
-        return { "cannot write state file " + file.getFullPathName(), {} };
+        return { "cannot write state file " + file.getFullPathName() };
 
     return {};
 }

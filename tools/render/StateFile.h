@@ -8,13 +8,13 @@ namespace StateFile
 {
 struct Outcome
 {
-    juce::String error;     // the file could not be read or written: the render must stop
-    juce::String warning;   // the file was read but the processor will ignore it
+    juce::String error;     // the file could not be read, used or written: the render must stop
 };
 
-// Reads FILE and hands its bytes to the processor. A block that is not a saved
-// state is still handed over (the processor ignores it, keeping its settings),
-// with a warning, so a render never half-applies a damaged file.
+// Reads FILE and hands its bytes to the processor. A file the processor would
+// ignore as a whole (not a state block, damaged, refused by its checks) is an
+// error naming what is wrong, and the processor is left untouched. A state whose
+// values had to be limited is used, as the processor uses it.
 Outcome load (juce::AudioProcessor& processor, const juce::File& file);
 
 // Writes the processor's state block to FILE, replacing it only once complete.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "GlintcraftPluginHolder.h"
+#include "GlintcraftStandaloneWindow.h"
+#include "QuitSignals.h"
+#include "SettingsSaver.h"
+#include "StateChangeWatcher.h"
+
+#include <memory>
+
+// The desktop app: JUCE's standalone wrapper (its holder and window) with the
+// settings written within a second of every change instead of only on a
+// clean quit, an unreadable settings file set aside, quit signals handled
+// like the close button, and the window's size guarded.
+class GlintcraftStandaloneApp final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    juce::StandalonePluginHolder* holder() const;
+    void watchCurrentProcessor();
+    void writeSettings();
+
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<GlintcraftStandaloneWindow> window;
+    std::unique_ptr<GlintcraftPluginHolder> windowlessHolder; // when there is no display
+    std::unique_ptr<SettingsSaver> saver;
+    std::unique_ptr<StateChangeWatcher> watcher;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <functional>
+
+// Puts changes on disk soon after they happen, from the message thread. The
+// first change arms a one-shot timer and every change until it fires goes into
+// that one write: nothing waits longer than the delay, not even during a long
+// knob drag, and the disk sees at most one write per delay.
+class SettingsSaver : private juce::Timer
+{
+public:
+    SettingsSaver (int delayMilliseconds, std::function<void()> writeSettings);
+    ~SettingsSaver() override;
+
+    void markChanged();
+
+    // Writes now if a change is waiting: before the app quits.
+    void writeIfPending();
+
+    bool isPending() const noexcept { return pending; }
+
+private:
+    void timerCallback() override { writeIfPending(); }
+
+    const int delayMilliseconds;
+    std::function<void()> write;
+    bool pending = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsSaver)
+};
