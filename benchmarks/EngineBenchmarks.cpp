@@ -9,7 +9,8 @@
 
 // processBlock of the real processor against two yardsticks over the same input:
 // a plain copy (the floor: what moving the samples costs) and the engine's
-// arithmetic as a bare loop. Every iteration copies the next block of a long
+// arithmetic as a bare loop. Beside them, for default settings, the engine on its
+// scalar path (the C library one value at a time): what the vector passes save. Every iteration copies the next block of a long
 // plucked-string recording into the work buffer and processes it there, so all
 // three pay the same copy and see the same signal.
 namespace
@@ -140,6 +141,29 @@ void engine (benchmark::State& state, Settings settings, double sampleRate, int 
     reportRates (state, sampleRate, numChannels, blockSize);
 }
 
+// The engine alone on its scalar path, with the processor's settings.
+void scalarEngine (benchmark::State& state, double sampleRate, int numChannels, int blockSize)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    RestorationEngine engine (VectorMath::InstructionSet::scalar);
+    engine.prepare (sampleRate, numChannels, blockSize, 1.0f);
+    const RestorationEngine::Settings settings;
+
+    BlockFeed feed (recording (sampleRate, numChannels), blockSize);
+
+    for (auto done = 0; done < static_cast<int> (sampleRate * warmUpSeconds); done += blockSize)
+        engine.process (feed.next(), settings);
+
+    for (auto _ : state)
+    {
+        auto& block = feed.next();
+        engine.process (block, settings);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    reportRates (state, sampleRate, numChannels, blockSize);
+}
+
 void registerAll()
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
@@ -158,6 +182,8 @@ void registerAll()
                     benchmark::RegisterBenchmark (("bare" + name).c_str(), bareLoop, settings, sampleRate, numChannels, blockSize);
                     benchmark::RegisterBenchmark (("engine" + name).c_str(), engine, settings, sampleRate, numChannels, blockSize);
                 }
+
+                benchmark::RegisterBenchmark (("scalar/default" + suffix).c_str(), scalarEngine, sampleRate, numChannels, blockSize);
             }
 }
 } // namespace
@@ -172,6 +198,8 @@ int main (int argc, char** argv)
         return 1;
 
     registerAll();
+
+    std::cout << "Engine instruction set: " << VectorMath::getName (VectorMath::fastestAvailable()) << std::endl;
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -5,8 +5,15 @@
 
 namespace
 {
-constexpr double goalRatio = 1.25;
-const char* const goalKey = "default/48000/stereo/512";
+// The engine against the bare loop of the same run, 48 kHz, default settings,
+// block 512, and the spread of its cost per sample over block sizes.
+struct Goal
+{
+    const char* key;
+    double ratio;
+};
+constexpr Goal goals[] { { "default/48000/stereo/512", 0.4 }, { "default/48000/mono/512", 0.5 } };
+constexpr double flatnessGoal = 1.10;
 
 // The best of the repetitions: on a machine shared with other work, the fastest
 // run is the one least disturbed, so it is the steadiest basis for a ratio.
@@ -51,8 +58,8 @@ void SummaryReporter::printSummary (std::ostream& out) const
     };
 
     char line[256];
-    std::snprintf (line, sizeof (line), "\n%-10s %6s %-7s %5s | %12s %9s | %12s %9s | %12s | %10s\n", "settings", "rate", "layout",
-                   "block", "engine ns", "engine x", "bare ns", "bare x", "copy ns", "eng/bare");
+    std::snprintf (line, sizeof (line), "\n%-10s %6s %-7s %5s | %12s %9s | %12s %9s | %12s %10s | %12s | %10s\n", "settings", "rate",
+                   "layout", "block", "engine ns", "engine x", "bare ns", "bare x", "scalar ns", "scalar/bare", "copy ns", "eng/bare");
     out << line << std::string (std::char_traits<char>::length (line) - 2, '-') << "\n";
 
     std::vector<std::string> keys;
@@ -79,33 +86,44 @@ void SummaryReporter::printSummary (std::ostream& out) const
 
         const auto engineNs = figure ("engine/" + key, true);
         const auto bareNs = figure ("bare/" + key, true);
-        std::snprintf (line, sizeof (line), "%-10s %6d %-7s %5d | %12.2f %9.0f | %12.2f %9.0f | %12.3f | %10.3f\n", settings, rate,
-                       layout, block, engineNs, figure ("engine/" + key, false), bareNs, figure ("bare/" + key, false),
-                       figure ("copy/" + withoutSettings (key), true), bareNs > 0.0 ? engineNs / bareNs : 0.0);
+        const auto scalarNs = figure ("scalar/" + key, true);
+        std::snprintf (line, sizeof (line), "%-10s %6d %-7s %5d | %12.2f %9.0f | %12.2f %9.0f | %12.2f %11.3f | %12.3f | %10.3f\n", settings,
+                       rate, layout, block, engineNs, figure ("engine/" + key, false), bareNs, figure ("bare/" + key, false), scalarNs,
+                       bareNs > 0.0 ? scalarNs / bareNs : 0.0, figure ("copy/" + withoutSettings (key), true),
+                       bareNs > 0.0 ? engineNs / bareNs : 0.0);
         out << line;
     }
 
-    const auto goalEngine = figure (std::string ("engine/") + goalKey, true);
-    const auto goalBare = figure (std::string ("bare/") + goalKey, true);
-    if (goalEngine > 0.0 && goalBare > 0.0)
+    for (const auto& goal : goals)
     {
-        const auto ratio = goalEngine / goalBare;
-        std::snprintf (line, sizeof (line), "\nGoal, default settings, 48 kHz stereo, block 512: engine/bare = %.3f (at most %.2f): %s\n",
-                       ratio, goalRatio, ratio <= goalRatio ? "met" : "MISSED");
+        const auto engineNs = figure (std::string ("engine/") + goal.key, true);
+        const auto bareNs = figure (std::string ("bare/") + goal.key, true);
+        if (engineNs <= 0.0 || bareNs <= 0.0)
+            continue;
+
+        const auto ratio = engineNs / bareNs;
+        std::snprintf (line, sizeof (line), "\nGoal, %s: engine/bare = %.3f (at most %.2f): %s", goal.key, ratio, goal.ratio,
+                       ratio <= goal.ratio ? "met" : "MISSED");
         out << line;
     }
+    out << "\n";
 
     // Flatness: the spread of the engine's cost per sample over the block sizes.
-    std::vector<double> perBlock;
-    for (auto block = 32; block <= 4096; block *= 2)
-        if (const auto ns = figure ("engine/default/48000/stereo/" + std::to_string (block), true); ns > 0.0)
-            perBlock.push_back (ns);
-
-    if (perBlock.size() > 1)
+    for (const auto* layout : { "stereo", "mono" })
     {
-        const auto [lowest, highest] = std::minmax_element (perBlock.begin(), perBlock.end());
-        std::snprintf (line, sizeof (line), "Cost per sample over blocks 32..4096 (default, 48 kHz stereo): %.2f to %.2f ns, highest/lowest %.3f\n",
-                       *lowest, *highest, *highest / *lowest);
-        out << line;
+        std::vector<double> perBlock;
+        for (auto block = 32; block <= 4096; block *= 2)
+            if (const auto ns = figure (std::string ("engine/default/48000/") + layout + "/" + std::to_string (block), true); ns > 0.0)
+                perBlock.push_back (ns);
+
+        if (perBlock.size() > 1)
+        {
+            const auto [lowest, highest] = std::minmax_element (perBlock.begin(), perBlock.end());
+            const auto spread = *highest / *lowest;
+            std::snprintf (line, sizeof (line),
+                           "Cost per sample over blocks 32..4096 (default, 48 kHz %s): %.2f to %.2f ns, highest/lowest %.3f (at most %.2f): %s\n",
+                           layout, *lowest, *highest, spread, flatnessGoal, spread <= flatnessGoal ? "met" : "MISSED");
+            out << line;
+        }
     }
 }

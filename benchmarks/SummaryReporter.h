@@ -8,7 +8,8 @@
 
 // Google Benchmark's console output, followed by one table that sets each engine
 // figure beside the bare loop and the copy measured in the same run: ns per
-// sample and channel, multiples of real time and the ratio to the bare loop.
+// sample and channel, multiples of real time and the ratio to the bare loop,
+// with the engine's scalar path beside them, then the speed goals met or missed.
 // With repetitions, each figure is the best of them.
 class SummaryReporter : public benchmark::ConsoleReporter
 {

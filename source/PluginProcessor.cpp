@@ -40,8 +40,6 @@ constexpr std::array<SnapshotField, 7> snapshotFields { {
     { &GlintcraftAudioProcessor::SoundSnapshot::wetDry, "WetDry", 0.0f, 100.0f },
 } };
 
-constexpr double wetMixRampSeconds = 0.03;
-
 // Forming offset = value - macro and then offset + macro rounds twice, each time by
 // at most half a float step of the larger operand (at most 1 here).
 constexpr float macroRoundingTolerance = 2.0f * std::numeric_limits<float>::epsilon();
@@ -229,26 +227,12 @@ bool GlintcraftAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 void GlintcraftAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
-
-    transientEnhancer.prepare (sampleRate, numChannels);
-    harmonicExciter.prepare (sampleRate, numChannels);
-    presenceEQ.prepare (sampleRate, numChannels);
-    sustainShaper.prepare (sampleRate, numChannels);
-
-    wetMix.reset (sampleRate, wetMixRampSeconds);
-    wetMix.setCurrentAndTargetValue (wetShare());
-
-    preparedBlockSize = juce::jmax (1, samplesPerBlock);
-    preparedChannels = numChannels;
-    dryBuffer.setSize (numChannels, preparedBlockSize);
+    engine.prepare (sampleRate, numChannels, samplesPerBlock, wetShare());
 }
 
 void GlintcraftAudioProcessor::releaseResources()
 {
-    transientEnhancer.reset();
-    harmonicExciter.reset();
-    presenceEQ.reset();
-    sustainShaper.reset();
+    engine.reset();
 }
 
 float GlintcraftAudioProcessor::wetShare() const noexcept
@@ -275,71 +259,17 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         return;
     }
 
-    const auto isBass = instrumentValue->load() > 0.5f;
-    presenceEQ.setInstrument (isBass);
-    harmonicExciter.setInstrument (isBass);
-
-    transientEnhancer.setAmount (attackRestoreValue->load());
-    harmonicExciter.setAmount (harmonicExciteValue->load());
-    presenceEQ.setAmount (presenceAmountValue->load());
-    sustainShaper.setAmount (sustainShapeValue->load());
-
-    const auto deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
-    wetMix.setTargetValue (wetShare());
-
-    // Hosts may send more samples (or channels) than prepareToPlay announced. The
-    // block then goes through in pieces of the prepared size, which is exactly what
-    // the engine would have heard from a host that kept to it.
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    auto start = 0;
-
-    do
-    {
-        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        juce::AudioBuffer<float> chunk (channels, numChannels, start, length);
-        processChunk (chunk, deltaMonitoring);
-        start += length;
-    } while (start < numSamples);
+    RestorationEngine::Settings settings;
+    settings.isBass = instrumentValue->load() > 0.5f;
+    settings.attack = attackRestoreValue->load();
+    settings.harmonic = harmonicExciteValue->load();
+    settings.presence = presenceAmountValue->load();
+    settings.sustain = sustainShapeValue->load();
+    settings.wetShare = wetShare();
+    settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
+    engine.process (buffer, settings);
 
     outputLevelDb.store (peakDecibels (buffer));
-}
-
-void GlintcraftAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING
-{
-    const auto numSamples = chunk.getNumSamples();
-    const auto numChannels = chunk.getNumChannels();
-
-    for (auto ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, chunk, ch, 0, numSamples);
-
-    transientEnhancer.process (chunk);
-    harmonicExciter.process (chunk);
-    presenceEQ.process (chunk);
-    sustainShaper.process (chunk);
-
-    auto* const* wet = chunk.getArrayOfWritePointers();
-    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
-
-    if (deltaMonitoring)
-    {
-        // Twice the difference, so what the effect adds is heard at a usable level.
-        wetMix.skip (numSamples);
-
-        for (auto ch = 0; ch < numChannels; ++ch)
-            for (auto i = 0; i < numSamples; ++i)
-                wet[ch][i] = 2.0f * (wet[ch][i] - dry[ch][i]);
-
-        return;
-    }
-
-    for (auto i = 0; i < numSamples; ++i)
-    {
-        const auto wetGain = wetMix.getNextValue();
-
-        for (auto ch = 0; ch < numChannels; ++ch)
-            wet[ch][i] = (dry[ch][i] * (1.0f - wetGain)) + (wet[ch][i] * wetGain);
-    }
 }
 
 //==============================================================================

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "dsp/HarmonicExciter.h"
-#include "dsp/PresenceEQ.h"
-#include "dsp/SustainShaper.h"
-#include "dsp/TransientEnhancer.h"
+#include "dsp/RestorationEngine.h"
 #include "HostAnnouncer.h"
 #include "OwnValueHistory.h"
 #include "RealtimeAnnotations.h"
@@ -112,19 +109,13 @@ private:
     juce::RangedAudioParameter* findParameter (const char* parameterID) const;
     void growListenerListsAhead();
 
-    void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING;
     float wetShare() const noexcept;
 
     // A/B can be switched on the host's audio thread while another of its threads
     // saves or restores the state, so the two settings change only as a whole.
     SnapshotStore<SoundSnapshots> snapshots;
 
-    TransientEnhancer transientEnhancer;
-    HarmonicExciter harmonicExciter;
-    PresenceEQ presenceEQ;
-    SustainShaper sustainShaper;
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> wetMix { 1.0f };
+    RestorationEngine engine;
 
     std::atomic<float> presenceOffset { 0.0f }, attackOffset { 0.0f }, harmonicOffset { 0.0f }, sustainOffset { 0.0f };
     std::atomic<bool> applyingMacro { false };
@@ -157,11 +148,6 @@ private:
     std::array<juce::RangedAudioParameter*, numLinkedControls> linkedParameters {};
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
-
-    // The sizes prepareToPlay gave the engine; a host block larger than these is
-    // processed in pieces so nothing overruns dryBuffer or allocates.
-    int preparedBlockSize = 0;
-    int preparedChannels = 0;
 
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };

@@ -1,6 +1,7 @@
 #include "TestSignals.h"
 #include "dsp/HarmonicExciter.h"
 
+#include <complex>
 #include <gtest/gtest.h>
 
 namespace
@@ -49,6 +50,33 @@ TEST (HarmonicExciter, AddsMostAboveTheCornerAndNeverMoreThanThirtyPercent)
     const auto highTone = addedRms (8000.0);
     EXPECT_LT (lowTone, 0.25 * highTone) << "a 100 Hz tone is mostly below the 2 kHz corner";
     EXPECT_GT (highTone, 0.15);
+}
+
+// A quiet tone keeps the tanh nearly linear, so what is added is the high band
+// times drive times level: 0.3 * amount * (1 + 3 * amount) * |H(f)| * the tone.
+// The saturating tests above would not notice a drive a few percent off.
+TEST (HarmonicExciter, QuietToneAboveTheCornerIsAddedAtDriveTimesLevel)
+{
+    constexpr double sampleRate = 44100.0, frequency = 6000.0;
+    constexpr float toneLevel = 0.01f;
+
+    for (const auto amount : { 0.5f, 1.0f })
+    {
+        auto exciter = preparedExciter (amount);
+        juce::AudioBuffer<float> input (1, 16384);
+        TestSignals::fillSine (input, frequency, sampleRate, toneLevel);
+        auto output = input;
+        exciter.process (output);
+        output.addFrom (0, 0, input, 0, 0, input.getNumSamples(), -1.0f);
+
+        // y[n] = a * (y[n-1] + x[n] - x[n-1]):  H(z) = a (1 - 1/z) / (1 - a/z)
+        const auto a = static_cast<double> (exciter.getHighPassCoefficient());
+        const auto z = std::polar (1.0, juce::MathConstants<double>::twoPi * frequency / sampleRate);
+        const auto highPassGain = std::abs (a * (1.0 - 1.0 / z) / (1.0 - a / z));
+        const auto expectedAmplitude = 0.3 * amount * (1.0 + 3.0 * amount) * highPassGain * toneLevel;
+
+        EXPECT_NEAR (TestSignals::rms (output, 0, 4096) * std::sqrt (2.0) / expectedAmplitude, 1.0, 0.003) << "amount " << amount;
+    }
 }
 
 TEST (HarmonicExciter, DirectCurrentSettlesToTheInput)

@@ -12,7 +12,8 @@ constexpr float driveRange = 3.0f;
 constexpr float bandLevel = 0.3f;
 } // namespace
 
-HarmonicExciter::HarmonicExciter()
+HarmonicExciter::HarmonicExciter (VectorMath::InstructionSet instructionSet)
+    : math (&VectorMath::getFunctions (instructionSet))
 {
     amount.setCurrentAndTargetValue (currentAmount);
 }
@@ -22,6 +23,8 @@ void HarmonicExciter::prepare (double newSampleRate, int numChannels)
     sampleRate = newSampleRate;
     previousInput.assign (static_cast<size_t> (numChannels), 0.0f);
     highPassState.assign (static_cast<size_t> (numChannels), 0.0f);
+    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileBands.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     updateCoefficient();
     amount.reset (sampleRate, amountRampSeconds);
 }
@@ -35,6 +38,9 @@ void HarmonicExciter::reset()
 void HarmonicExciter::setInstrument (bool shouldBeBass)
 {
     // Called on every block; the filter memories carry over so a switch does not click.
+    if (shouldBeBass == isBass)
+        return;
+
     isBass = shouldBeBass;
     updateCoefficient();
 }
@@ -55,19 +61,46 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     if (StageHelpers::isIdle (amount))
         return;
 
-    auto* const lastInput = previousInput.data();
-    auto* const lastHighPass = highPassState.data();
+    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
-    {
-        const auto highPass = ((lastHighPass[ch] + x) - lastInput[ch]) * highPassCoeff;
-        lastInput[ch] = x;
-        lastHighPass[ch] = highPass;
-
-        return x + (std::tanh ((currentAmount * driveRange + 1.0f) * highPass) * currentAmount) * bandLevel;
-    });
+    StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
+                               { processTile (channels, numChannels, start, length); });
 
     discardNonFiniteMemory();
+}
+
+void HarmonicExciter::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+{
+    auto* const amounts = tileAmounts.data();
+    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const samples = channels[ch] + start;
+        auto* const saturated = tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize);
+
+        // The high-pass, sample by sample with its memories in registers.
+        auto lastInput = previousInput[ch];
+        auto highPass = highPassState[ch];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = samples[i];
+            highPass = ((highPass + x) - lastInput) * highPassCoeff;
+            lastInput = x;
+            saturated[i] = (amounts[i] * driveRange + 1.0f) * highPass;
+        }
+
+        previousInput[ch] = lastInput;
+        highPassState[ch] = highPass;
+
+        // The saturation over the whole tile, then the addition.
+        math->tanh (saturated, length);
+
+        for (int i = 0; i < length; ++i)
+            samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+    }
 }
 
 void HarmonicExciter::discardNonFiniteMemory() noexcept

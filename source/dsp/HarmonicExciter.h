@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
@@ -13,7 +14,7 @@
 class HarmonicExciter
 {
 public:
-    HarmonicExciter();
+    explicit HarmonicExciter (VectorMath::InstructionSet instructionSet = VectorMath::fastestAvailable());
 
     void prepare (double newSampleRate, int numChannels);
     void reset();
@@ -26,8 +27,10 @@ public:
 
 private:
     void updateCoefficient() noexcept;
+    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
+    const VectorMath::Functions* math;
     double sampleRate = 44100.0;
     bool isBass = false;
     float currentAmount = 0.5f;
@@ -35,4 +38,9 @@ private:
     float highPassCoeff = 0.0f;
     std::vector<float> previousInput;
     std::vector<float> highPassState;
+
+    // One tile of scratch: the amount of each sample, and per channel the driven
+    // high band, which the tile's tanh pass saturates in place.
+    std::vector<float> tileAmounts;
+    std::vector<float> tileBands;
 };

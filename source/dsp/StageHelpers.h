@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,24 +21,36 @@ inline bool isIdle (const juce::SmoothedValue<float>& amount) noexcept
     return ! amount.isSmoothing() && amount.getTargetValue() <= 0.0f;
 }
 
-// The per-sample loop the envelope and saturation stages share: sample outer,
-// channel inner, the amount smoother advancing once per sample index (also for a
-// block without channels). processSample (channel, x) returns the new sample.
-template <typename ProcessSample>
-void forEachSample (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& amount, float& currentAmount,
-                    ProcessSample&& processSample)
+// The envelope and saturation stages split each block into tiles of this many
+// samples: the amount smoother's values go into a scratch array of one tile, then
+// each channel's recursive part (envelopes, filters) runs sample by sample and,
+// where there is one, the transcendental function runs over the whole tile at
+// vector speed. Tiles keep the scratch small enough to stay in the first-level
+// cache at any block size.
+constexpr int tileSize = 256;
+
+// Calls processTile (start, length) for consecutive tiles of a block.
+template <typename ProcessTile>
+void forEachTile (int numSamples, ProcessTile&& processTile)
 {
-    const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
-    auto* const* channels = buffer.getArrayOfWritePointers();
+    for (int start = 0; start < numSamples; start += tileSize)
+        processTile (start, std::min (tileSize, numSamples - start));
+}
+
+// The amount smoother's values for the next numSamples samples, one step per
+// sample index whatever the number of channels, so that each channel's
+// recursive pass can then run on its own with its memories in registers.
+inline void nextAmounts (juce::SmoothedValue<float>& amount, float& currentAmount, float* amounts, int numSamples) noexcept
+{
+    auto value = currentAmount;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        currentAmount = amount.getNextValue();
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] = processSample (ch, channels[ch][i]);
+        value = amount.getNextValue();
+        amounts[i] = value;
     }
+
+    currentAmount = value;
 }
 
 // One NaN or Inf sample from upstream would otherwise stay in an envelope or a

@@ -2,6 +2,8 @@
 
 #include "StageHelpers.h"
 
+#include <limits>
+
 namespace
 {
 constexpr double attackSeconds = 0.005;
@@ -11,20 +13,20 @@ constexpr float thresholdDb = -30.0f;
 constexpr float floorDb = -100.0f;
 constexpr float ratioRange = 0.2f;
 
-float envelopeToDecibels (float envelopeValue) noexcept
-{
-    if (! (envelopeValue > 0.0f))
-        return floorDb;
-
-    const auto level = 20.0f * std::log10 (envelopeValue);
-    return level <= floorDb ? floorDb : level;
-}
 } // namespace
+
+SustainShaper::SustainShaper (VectorMath::InstructionSet instructionSet)
+    : math (&VectorMath::getFunctions (instructionSet))
+{
+}
 
 void SustainShaper::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
     envelope.assign (static_cast<size_t> (numChannels), 0.0f);
+    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileLevels.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
+    tileGains.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     attackCoeff = StageHelpers::envelopeCoefficient (sampleRate, attackSeconds);
     releaseCoeff = StageHelpers::envelopeCoefficient (sampleRate, releaseSeconds);
     amount.reset (sampleRate, amountRampSeconds);
@@ -45,25 +47,80 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
     if (StageHelpers::isIdle (amount))
         return;
 
-    auto* const env = envelope.data();
+    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
-    {
-        const auto rectified = std::abs (x);
-        const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
-        env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
-
-        const auto levelDb = envelopeToDecibels (env[ch]);
-        if (levelDb >= thresholdDb)
-            return x;
-
-        const auto ratio = currentAmount * ratioRange + 1.0f;
-        const auto belowThreshold = thresholdDb - levelDb;
-        const auto gainDb = belowThreshold - belowThreshold / ratio;
-        return x * std::pow (10.0f, gainDb * 0.05f);
-    });
+    StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
+                               { processTile (channels, numChannels, start, length); });
 
     discardNonFiniteMemory();
+}
+
+void SustainShaper::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+{
+    auto* const amounts = tileAmounts.data();
+    const auto tile = static_cast<size_t> (StageHelpers::tileSize);
+    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
+
+    // The envelopes, channel by channel with the envelope and the coefficients in
+    // registers (a store to the level array could otherwise alias a member).
+    const auto attack = attackCoeff;
+    const auto release = releaseCoeff;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* const samples = channels[ch] + start;
+        auto* const levels = tileLevels.data() + ch * tile;
+        auto env = envelope[ch];
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto rectified = std::abs (samples[i]);
+            const auto coeff = rectified > env ? attack : release;
+            env = coeff * env + (1.0f - coeff) * rectified;
+            levels[i] = env;
+        }
+
+        envelope[ch] = env;
+    }
+
+    // The gain law over the whole tile. Each loop is branch-free (every value is
+    // computed, then picked) so that it vectorises; a sample at or above the
+    // threshold keeps its value exactly.
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const levels = tileLevels.data() + ch * tile;
+        auto* const gains = tileGains.data() + ch * tile;
+
+        math->log10 (levels, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            // log10 gives -inf for a silent envelope and NaN for a NaN one: both
+            // take the floor, as an envelope that is not above 0 does.
+            const auto logarithm = levels[i];
+            const auto decibels = 20.0f * logarithm;
+            const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
+            const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
+            const auto ratio = amounts[i] * ratioRange + 1.0f;
+            levels[i] = levelDb;
+
+            const auto belowThreshold = thresholdDb - levelDb;
+            const auto gainDb = belowThreshold - belowThreshold / ratio;
+            const auto exponent = gainDb * 0.05f;
+            gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
+        }
+
+        math->exp10 (gains, length);
+
+        auto* const samples = channels[ch] + start;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto sample = samples[i];
+            const auto raised = sample * gains[i];
+            samples[i] = levels[i] < thresholdDb ? raised : sample;
+        }
+    }
 }
 
 void SustainShaper::discardNonFiniteMemory() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
@@ -12,7 +13,7 @@
 class SustainShaper
 {
 public:
-    SustainShaper() = default;
+    explicit SustainShaper (VectorMath::InstructionSet instructionSet = VectorMath::fastestAvailable());
 
     void prepare (double newSampleRate, int numChannels);
     void reset();
@@ -24,8 +25,10 @@ public:
     const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
 
 private:
+    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
+    const VectorMath::Functions* math;
     double sampleRate = 44100.0;
     // Starts at 0, unlike the other stages: after the first prepare the sustain
     // fades in over the ramp instead of lifting the noise floor at once.
@@ -34,4 +37,10 @@ private:
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
     std::vector<float> envelope;
+
+    // One tile of scratch: the amount of each sample, and per channel the level
+    // (envelope, then its logarithm, then dB) and the gain (exponent, then gain).
+    std::vector<float> tileAmounts;
+    std::vector<float> tileLevels;
+    std::vector<float> tileGains;
 };

@@ -41,20 +41,47 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
     if (StageHelpers::isIdle (amount))
         return;
 
-    auto* const env = envelope.data();
-    auto* const previousEnv = previousEnvelope.data();
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachSample (buffer, amount, currentAmount, [&] (size_t ch, float x)
+    // Channel by channel, the envelope in registers, so that each sample waits
+    // only on the one before it in its own channel. Every channel steps its own
+    // copy of the amount smoother from where the block begins and so sees the
+    // same amount at each sample index; the copies all end where the smoother goes on.
+    const auto amountAtBlockStart = amount;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        const auto rectified = std::abs (x);
-        const auto coeff = rectified > env[ch] ? attackCoeff : releaseCoeff;
-        env[ch] = coeff * env[ch] + (1.0f - coeff) * rectified;
+        auto channelAmount = amountAtBlockStart;
+        auto* const samples = channels[ch];
+        auto env = envelope[ch];
+        auto previousEnv = previousEnvelope[ch];
+        auto amountValue = currentAmount;
 
-        const auto rise = std::max (env[ch] - previousEnv[ch], 0.0f);
-        previousEnv[ch] = env[ch];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            amountValue = channelAmount.getNextValue();
 
-        return x + ((rise * currentAmount) * riseGain) * x;
-    });
+            const auto x = samples[i];
+            const auto rectified = std::abs (x);
+            const auto coeff = rectified > env ? attackCoeff : releaseCoeff;
+            env = coeff * env + (1.0f - coeff) * rectified;
+            const auto rise = std::max (env - previousEnv, 0.0f);
+            previousEnv = env;
+            samples[i] = x + ((rise * amountValue) * riseGain) * x;
+        }
+
+        envelope[ch] = env;
+        previousEnvelope[ch] = previousEnv;
+        currentAmount = amountValue;
+        amount = channelAmount;
+    }
+
+    // A block without channels still moves the ramp on, one step per sample.
+    if (numChannels == 0)
+        for (int i = 0; i < numSamples; ++i)
+            currentAmount = amount.getNextValue();
 
     discardNonFiniteMemory();
 }

@@ -1,0 +1,119 @@
+#include "RestorationEngine.h"
+
+namespace
+{
+constexpr double wetMixRampSeconds = 0.03;
+} // namespace
+
+RestorationEngine::RestorationEngine (VectorMath::InstructionSet instructionSet)
+    : harmonicExciter (instructionSet), sustainShaper (instructionSet)
+{
+}
+
+void RestorationEngine::prepare (double sampleRate, int numChannels, int maximumBlockSize, float wetShare)
+{
+    transientEnhancer.prepare (sampleRate, numChannels);
+    harmonicExciter.prepare (sampleRate, numChannels);
+    presenceEQ.prepare (sampleRate, numChannels);
+    sustainShaper.prepare (sampleRate, numChannels);
+
+    wetMix.reset (sampleRate, wetMixRampSeconds);
+    wetMix.setCurrentAndTargetValue (wetShare);
+
+    preparedBlockSize = juce::jmax (1, maximumBlockSize);
+    preparedChannels = numChannels;
+    dryBuffer.setSize (numChannels, preparedBlockSize);
+}
+
+void RestorationEngine::reset()
+{
+    transientEnhancer.reset();
+    harmonicExciter.reset();
+    presenceEQ.reset();
+    sustainShaper.reset();
+}
+
+void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Settings& settings) GLINTCRAFT_NONBLOCKING
+{
+    presenceEQ.setInstrument (settings.isBass);
+    harmonicExciter.setInstrument (settings.isBass);
+
+    transientEnhancer.setAmount (settings.attack);
+    harmonicExciter.setAmount (settings.harmonic);
+    presenceEQ.setAmount (settings.presence);
+    sustainShaper.setAmount (settings.sustain);
+
+    wetMix.setTargetValue (settings.wetShare);
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    auto start = 0;
+
+    do
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> chunk (channels, numChannels, start, length);
+        processChunk (chunk, settings.deltaMonitoring);
+        start += length;
+    } while (start < numSamples);
+}
+
+void RestorationEngine::processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING
+{
+    const auto numSamples = chunk.getNumSamples();
+    const auto numChannels = chunk.getNumChannels();
+
+    for (auto ch = 0; ch < numChannels; ++ch)
+        dryBuffer.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+
+    transientEnhancer.process (chunk);
+    harmonicExciter.process (chunk);
+    presenceEQ.process (chunk);
+    sustainShaper.process (chunk);
+
+    if (! deltaMonitoring)
+    {
+        mix (chunk);
+        return;
+    }
+
+    // Twice the difference, so what the effect adds is heard at a usable level.
+    wetMix.skip (numSamples);
+
+    auto* const* wet = chunk.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    for (auto ch = 0; ch < numChannels; ++ch)
+        for (auto i = 0; i < numSamples; ++i)
+            wet[ch][i] = 2.0f * (wet[ch][i] - dry[ch][i]);
+}
+
+void RestorationEngine::mix (juce::AudioBuffer<float>& chunk) noexcept
+{
+    const auto numSamples = chunk.getNumSamples();
+    const auto numChannels = chunk.getNumChannels();
+    auto* const* wet = chunk.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    if (wetMix.isSmoothing())
+    {
+        // One step of the ramp per sample index, shared by all channels.
+        for (auto i = 0; i < numSamples; ++i)
+        {
+            const auto wetGain = wetMix.getNextValue();
+
+            for (auto ch = 0; ch < numChannels; ++ch)
+                wet[ch][i] = (dry[ch][i] * (1.0f - wetGain)) + (wet[ch][i] * wetGain);
+        }
+        return;
+    }
+
+    // A steady mix: the same arithmetic, channel by channel so that it vectorises.
+    const auto wetGain = wetMix.getNextValue();
+    const auto dryGain = 1.0f - wetGain;
+
+    for (auto ch = 0; ch < numChannels; ++ch)
+        for (auto i = 0; i < numSamples; ++i)
+            wet[ch][i] = (dry[ch][i] * dryGain) + (wet[ch][i] * wetGain);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The three transcendental functions of the engine, applied in place to an array
+// of floats: tanh (the exciter's saturation), log10 and 10^x (the sustain stage's
+// decibel conversion and gain). Each has one implementation per instruction set.
+// The scalar one calls the C library exactly as a per-sample loop would, and is
+// the reference the vector ones are measured against; the vector ones run the
+// single-precision functions of the SLEEF library, within a few units in the last
+// place of it. The processor picks the fastest its host CPU offers, at run time.
+namespace VectorMath
+{
+enum class InstructionSet
+{
+    scalar, // any processor: the C library, one value at a time
+    sse2,   // every x86-64 processor: 4 floats
+    avx2,   // with FMA: 8 floats
+    avx512  // AVX-512F: 16 floats
+};
+
+struct Functions
+{
+    void (*tanh) (float* values, int numValues) noexcept;
+    void (*log10) (float* values, int numValues) noexcept;
+    void (*exp10) (float* values, int numValues) noexcept;
+};
+
+bool isAvailable (InstructionSet instructionSet) noexcept;
+InstructionSet fastestAvailable() noexcept;
+const char* getName (InstructionSet instructionSet) noexcept;
+
+// The functions for an instruction set; for one the CPU lacks, the scalar ones.
+const Functions& getFunctions (InstructionSet instructionSet) noexcept;
+} // namespace VectorMath

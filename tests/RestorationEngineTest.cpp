@@ -1,0 +1,179 @@
+#include "PluckSignal.h"
+#include "dsp/RestorationEngine.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+
+namespace
+{
+using VectorMath::InstructionSet;
+
+// Ten seconds of each signal; the sanitizer trees, many times slower, take one.
+#if GLINTCRAFT_SHORT_ACCURACY_SIGNALS
+constexpr double signalSeconds = 1.0;
+#else
+constexpr double signalSeconds = 10.0;
+#endif
+
+constexpr int blockSize = 512;
+
+enum class Signal { plucks, whiteNoise };
+
+// What may separate a vector path from the reference. A vector tanh that is one
+// ulp off moves the input of the presence shelf by one ulp; the shelf's
+// single-precision biquad then rounds differently (its poles lie close to the
+// unit circle, most of all on bass at 96 kHz), and the two outputs drift apart by
+// that filter's own rounding noise, far more than the ulp that started it.
+// Measured worst over the table: 4.8e-6 on the plucks (Delta, which doubles the
+// difference) and 1.1e-5 on full-scale white noise.
+float toleranceFor (Signal signal)
+{
+    return signal == Signal::plucks ? 1.0e-5f : 2.0e-5f;
+}
+
+juce::AudioBuffer<float> makeSignal (Signal signal, double sampleRate, int numChannels)
+{
+    const auto numSamples = static_cast<int> (sampleRate * signalSeconds);
+
+    if (signal == Signal::plucks)
+        return PluckSignal::generate (sampleRate, numChannels, numSamples);
+
+    juce::Random random (7);
+    juce::AudioBuffer<float> noise (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            noise.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    return noise;
+}
+
+juce::AudioBuffer<float> render (InstructionSet instructionSet, const juce::AudioBuffer<float>& input, double sampleRate,
+                                 const RestorationEngine::Settings& settings)
+{
+    RestorationEngine engine (instructionSet);
+    engine.prepare (sampleRate, input.getNumChannels(), blockSize, settings.wetShare);
+
+    const juce::ScopedNoDenormals noDenormals;
+    auto output = input;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        engine.process (block, settings);
+    }
+    return output;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    auto largest = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            const auto difference = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
+            largest = difference > largest || std::isnan (difference) ? difference : largest;
+        }
+    return largest;
+}
+
+std::vector<InstructionSet> vectorSetsOfThisCpu()
+{
+    std::vector<InstructionSet> sets;
+    for (const auto set : { InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512 })
+        if (VectorMath::isAvailable (set))
+            sets.push_back (set);
+    return sets;
+}
+} // namespace
+
+// The vector functions' last bits differ from the C library's; what reaches the
+// output must stay within the bounds above on either signal at any rate, layout,
+// setting, instrument or monitor mode, with any instruction set this processor has.
+TEST (RestorationEngine, VectorPathsMatchTheScalarReference)
+{
+    struct Amounts { const char* name; float value; };
+    const Amounts amountSettings[] { { "default", 0.5f }, { "all at 0", 0.0f }, { "all at 1", 1.0f } };
+
+    const auto vectorSets = vectorSetsOfThisCpu();
+    ASSERT_FALSE (vectorSets.empty()) << "on x86-64 there is always SSE2";
+
+    std::map<Signal, std::pair<float, std::string>> worst;
+
+    for (const auto signal : { Signal::plucks, Signal::whiteNoise })
+        for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+            for (const auto numChannels : { 1, 2 })
+            {
+                const auto input = makeSignal (signal, sampleRate, numChannels);
+
+                for (const auto& amounts : amountSettings)
+                    for (const auto isBass : { false, true })
+                        for (const auto delta : { false, true })
+                        {
+                            RestorationEngine::Settings settings;
+                            settings.isBass = isBass;
+                            settings.attack = settings.harmonic = settings.presence = settings.sustain = amounts.value;
+                            settings.deltaMonitoring = delta;
+
+                            const auto reference = render (InstructionSet::scalar, input, sampleRate, settings);
+
+                            for (const auto set : vectorSets)
+                            {
+                                const auto name = std::string (signal == Signal::plucks ? "plucks" : "white noise") + ", "
+                                                  + std::to_string (static_cast<int> (sampleRate)) + " Hz, "
+                                                  + (numChannels == 1 ? "mono" : "stereo") + ", " + amounts.name + ", "
+                                                  + (isBass ? "bass" : "guitar") + ", " + (delta ? "Delta" : "Normal") + ", "
+                                                  + VectorMath::getName (set);
+
+                                const auto difference = largestDifference (render (set, input, sampleRate, settings), reference);
+                                EXPECT_LE (difference, toleranceFor (signal)) << name;
+
+                                auto& [largest, where] = worst[signal];
+                                if (difference > largest || std::isnan (difference))
+                                {
+                                    largest = difference;
+                                    where = name;
+                                }
+                            }
+                        }
+            }
+
+    for (const auto& [signal, largest] : worst)
+        std::cout << "Largest difference from the scalar reference over " << signalSeconds << " s: " << largest.first << " ("
+                  << largest.second << ")" << std::endl;
+}
+
+// A block longer than the prepared size goes through in prepared pieces, and the
+// stages' tiles split nothing a host could hear: one long block equals the same
+// samples sent in host-sized blocks of any length.
+TEST (RestorationEngine, OutputDoesNotDependOnBlockBoundariesWhileSteady)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto input = PluckSignal::generate (sampleRate, 2, 6000);
+    RestorationEngine::Settings settings;
+    settings.attack = settings.harmonic = settings.sustain = 0.8f;
+
+    const auto renderInBlocks = [&] (int preparedSize, int hostBlock)
+    {
+        RestorationEngine engine;
+        engine.prepare (sampleRate, 2, preparedSize, 1.0f);
+
+        // Past the sustain stage's fade-in, so no ramp is running.
+        juce::AudioBuffer<float> warmUp (2, 2048);
+        warmUp.clear();
+        engine.process (warmUp, settings);
+
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += hostBlock)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, juce::jmin (hostBlock, output.getNumSamples() - start));
+            engine.process (block, settings);
+        }
+        return output;
+    };
+
+    const auto expected = renderInBlocks (4096, 4096);
+    for (const auto& [prepared, hostBlock] : std::map<int, int> { { 1, 1 }, { 37, 37 }, { 255, 1000 }, { 256, 256 }, { 4096, 6000 } })
+        EXPECT_EQ (largestDifference (renderInBlocks (prepared, hostBlock), expected), 0.0f)
+            << "prepared " << prepared << ", host block " << hostBlock;
+}
