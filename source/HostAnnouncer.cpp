@@ -25,13 +25,26 @@ void HostAnnouncer::markChanged (const juce::AudioProcessorParameter& parameter)
     if (index >= 0 && index < maximumParameters)
     {
         markedValues[static_cast<size_t> (index)].store (parameter.getValue());
+
+        // The processor is built on the message thread; comparing thread IDs
+        // takes no lock, unlike asking the message manager.
+        auto& pending = juce::Thread::getCurrentThreadId() == messageThread ? pendingFromMessageThread : pendingFromHostThreads;
         pending.fetch_or (std::uint32_t { 1 } << index);
     }
 }
 
-void HostAnnouncer::announcePending() GLINTCRAFT_NONBLOCKING
+void HostAnnouncer::announcePending()
 {
-    const auto marked = pending.exchange (0);
+    announce (pendingFromMessageThread.exchange (0) | pendingFromHostThreads.exchange (0));
+}
+
+void HostAnnouncer::announceHostThreadChanges() GLINTCRAFT_NONBLOCKING
+{
+    announce (pendingFromHostThreads.exchange (0));
+}
+
+void HostAnnouncer::announce (std::uint32_t marked) GLINTCRAFT_NONBLOCKING
+{
     const auto& parameters = processor.getParameters();
 
     for (int index = 0; index < juce::jmin (parameters.size(), maximumParameters); ++index)

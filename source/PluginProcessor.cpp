@@ -320,7 +320,7 @@ void GlintcraftAudioProcessor::startBlockOnTheParameterSide() noexcept GLINTCRAF
     // What the macro and the A/B recall changed while the wrapper applied the
     // host's changes for this block reaches the host with this block, so from the
     // next block on the host sends back what it hears now.
-    hostAnnouncer.announcePending();
+    hostAnnouncer.announceHostThreadChanges();
 
     for (auto& moved : macroMovedThisBlock)
         moved.store (false);

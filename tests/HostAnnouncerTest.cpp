@@ -151,3 +151,33 @@ TEST (HostAnnouncer, TheNextBlockTellsTheHostWithoutTheMessageThread)
     EXPECT_TRUE (wrapper.heard.empty()) << "the blocks told the host already";
     processor.removeListener (&wrapper);
 }
+
+// The window's own changes stay on the message thread: a block must not announce
+// them, or every listener (the editor's attachments among them) would be called
+// from the audio thread and post messages from there.
+TEST (HostAnnouncer, ChangesMadeOnTheMessageThreadAreNotAnnouncedByTheNextBlock)
+{
+    GlintcraftAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    WrapperLikeListener wrapper;
+    processor.addListener (&wrapper);
+
+    wrapper.applyingHostChange = true;
+    processor.parameters.getParameter (IDs::stringAge)->setValueNotifyingHost (0.8f);
+    wrapper.applyingHostChange = false;
+
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> block (2, 64);
+                           juce::MidiBuffer midi;
+                           block.clear();
+                           processor.processBlock (block, midi);
+                       });
+    audio.join();
+    EXPECT_TRUE (wrapper.heard.empty()) << "the audio thread announced a change made on the message thread";
+
+    processor.getHostAnnouncer().announcePending();
+    for (const auto* id : linkedIDs)
+        EXPECT_NEAR (wrapper.heard[indexOf (processor, id)], 0.8f, 1.0e-6f) << id << " is announced by the message thread";
+    processor.removeListener (&wrapper);
+}
