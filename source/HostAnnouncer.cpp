@@ -2,15 +2,21 @@
 
 namespace
 {
-// Often enough that a host's display follows the macro smoothly.
+// Often enough that a host's display follows the macro smoothly while a person
+// moves a control.
 constexpr int announceIntervalMs = 20;
+
+// With nothing of the message thread's pending, the timer only looks for what a
+// host's thread marked while no block came to announce it; rarely, so a still
+// window does not wake the message thread fifty times a second.
+constexpr int idleIntervalMs = 250;
 } // namespace
 
 HostAnnouncer::HostAnnouncer (juce::AudioProcessor& processorToAnnounceFor)
     : processor (processorToAnnounceFor)
 {
     jassert (processor.getParameters().size() <= maximumParameters);
-    startTimer (announceIntervalMs);
+    startTimer (idleIntervalMs);
 }
 
 HostAnnouncer::~HostAnnouncer()
@@ -28,9 +34,25 @@ void HostAnnouncer::markChanged (const juce::AudioProcessorParameter& parameter)
 
         // The processor is built on the message thread; comparing thread IDs
         // takes no lock, unlike asking the message manager.
-        auto& pending = juce::Thread::getCurrentThreadId() == messageThread ? pendingFromMessageThread : pendingFromHostThreads;
-        pending.fetch_or (std::uint32_t { 1 } << index);
+        if (juce::Thread::getCurrentThreadId() != messageThread)
+        {
+            pendingFromHostThreads.fetch_or (std::uint32_t { 1 } << index);
+            return;
+        }
+
+        pendingFromMessageThread.fetch_or (std::uint32_t { 1 } << index);
+
+        if (getTimerInterval() != announceIntervalMs)
+            startTimer (announceIntervalMs);
     }
+}
+
+void HostAnnouncer::timerCallback()
+{
+    announcePending();
+
+    if (getTimerInterval() != idleIntervalMs)
+        startTimer (idleIntervalMs);
 }
 
 void HostAnnouncer::announcePending()

@@ -46,7 +46,7 @@ public:
     void announceHostThreadChanges() GLINTCRAFT_NONBLOCKING;
 
 private:
-    void timerCallback() override { announcePending(); }
+    void timerCallback() override;
     void announce (std::uint32_t marked) GLINTCRAFT_NONBLOCKING;
 
     juce::AudioProcessor& processor;
