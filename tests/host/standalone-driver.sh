@@ -1,6 +1,16 @@
 # Drives the standalone app as a person would, on the virtual screen that the
 # sourcing script runs under: start it with a private HOME, click on the
-# editor, read what it saved. Needs: app, probe and work set by the caller.
+# editor, read what it saved. Sourced first thing: it runs the caller again on
+# a virtual screen of its own and gives it a private HOME under $work. The
+# caller then sets app (and probe, where it reads the settings).
+
+if [[ -z "${GLINTCRAFT_ON_VIRTUAL_SCREEN:-}" ]]; then
+    exec env GLINTCRAFT_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+export HOME="$work/home"
+mkdir -p "$HOME"
 
 settings="$HOME/.config/Glintcraft.settings"
 app_pid=""

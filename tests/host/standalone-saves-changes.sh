@@ -6,15 +6,8 @@
 # Usage: standalone-saves-changes.sh APP SETTINGS_PROBE
 set -euo pipefail
 
-if [[ -z "${GLINTCRAFT_ON_VIRTUAL_SCREEN:-}" ]]; then
-    exec env GLINTCRAFT_ON_VIRTUAL_SCREEN=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-app="$1"; probe="$2"
-work="$(mktemp -d)"
-export HOME="$work/home"
-mkdir -p "$HOME"
 source "$(dirname "$0")/standalone-driver.sh"
+app="$1"; probe="$2"
 
 bass=(447 124)    # the BASS button's centre in the editor's design
 guitar=(372 124)
