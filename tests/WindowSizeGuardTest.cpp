@@ -111,9 +111,9 @@ TEST (WindowSizeGuard, ADragKeepsItsFixedEdgesAndStopsAtTheScreenEdge)
           { 300, 200, 999, 763 } },
         { "a corner dragged smaller than the smallest picture", { 300, 200, 100, 100 }, { false, false, true, true },
           { 300, 200, 656, 501 } },
-        { "left edge past the screen: stops at its left edge", { -500, 200, 1620, 626 }, { false, true, false, false },
+        { "left edge past the screen: stops at the screen's left edge", { -500, 200, 1620, 626 }, { false, true, false, false },
           { 0, 200, 1120, 855 } },
-        { "top edge past the screen: stops at its top edge", { 300, -300, 820, 1126 }, { true, false, false, false },
+        { "top edge past the screen: stops at the screen's top edge", { 300, -300, 820, 1126 }, { true, false, false, false },
           { 300, 0, 1082, 826 } },
     };
 
