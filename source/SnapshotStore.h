@@ -19,7 +19,15 @@
 // otherwise it is computed again from the newer record, so no change is lost.
 //
 // Versions: even while a slot is free or published, odd while one writer owns it.
-template <typename Record>
+//
+// Pause: what a reader does halfway through copying a record; nothing, unless a
+// test holds readers there so that writers overtake them at the worst moment.
+struct NoPauseInReads
+{
+    static void halfwayThroughACopy() noexcept {}
+};
+
+template <typename Record, typename Pause = NoPauseInReads>
 class SnapshotStore
 {
 public:
@@ -111,7 +119,12 @@ private:
 
         std::array<float, numFloats> floats;
         for (size_t i = 0; i < numFloats; ++i)
+        {
+            if (i == numFloats / 2)
+                Pause::halfwayThroughACopy();
+
             floats[i] = slot.values[i].load();
+        }
 
         if (! isPublishedVersion (slot.version.load()))
             return std::nullopt;

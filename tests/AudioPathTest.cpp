@@ -303,10 +303,20 @@ TEST (AudioPath, BlocksLongerThanPreparedAreProcessedInPreparedPieces)
 {
     const auto input = plucks (1000);
 
+    // Partly wet from the first sample on, so that every piece's dry signal
+    // reaches the output as well as its wet one.
+    const auto prepareAtPartialMix = [] (PreparedProcessor& engine)
+    {
+        setPlainValue (engine.processor, IDs::wetDryMix, 40.0f);
+        engine.processor.prepareToPlay (sampleRate, 64);
+    };
+
     PreparedProcessor reference (64);
+    prepareAtPartialMix (reference);
     const auto expected = reference.processInBlocks (input, 64);
 
     PreparedProcessor oversized (64);
+    prepareAtPartialMix (oversized);
     auto output = input;
     {
         AllocationCounter::ScopedCount allocations;

@@ -159,6 +159,15 @@ void processOneBlock (Processor& processor)
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
 }
+
+// String Age automation that moves the macro in each of COUNT blocks.
+std::vector<float> risingEveryBlock (float from, float step, int count)
+{
+    std::vector<float> ages;
+    for (int i = 0; i < count; ++i)
+        ages.push_back (from + step * static_cast<float> (i));
+    return ages;
+}
 } // namespace
 
 // The host was told a linked control's value; String Age automation then moves
@@ -181,6 +190,7 @@ TEST (MacroControl, AStaleHostEchoInTheSameBlockAsNewAutomationChangesNoOffset)
         { "Shimmer, limited at 1 and sent back", 2, 0.9f, { 0.8f, 0.3f }, 0.35f },
         { "Bloom, offset -0.4, limited at 0 and sent back", 3, 0.1f, { 0.2f }, 0.7f },
         { "Spark, echo of a value from four blocks back", 0, 0.6f, { 0.55f, 0.6f, 0.65f, 0.7f }, 0.75f },
+        { "Bite, echo of a value from twenty blocks back", 1, 0.5f, risingEveryBlock (0.3f, 0.02f, 20), 0.75f },
     };
 
     for (const auto& c : cases)
@@ -221,10 +231,16 @@ TEST (MacroControl, HandSetValuesStillCountAfterTheMacroMoved)
     EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.35f - 0.7f);
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), 0.35f);
 
-    applyHostBlock (processor, { { IDs::stringAge, 0.9f } });      // Spark 0.55
-    applyHostBlock (processor, { { IDs::stringAge, 0.95f } });     // Spark 0.6
-    setPlainValue (processor, IDs::presenceAmount, 0.55f);          // by hand, in the editor
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.55f - 0.95f);
+    applyHostBlock (processor, { { IDs::stringAge, 0.9f } }); // Spark about 0.55
+    const auto sparkTheMacroGave = plainValue (processor, IDs::presenceAmount);
+    applyHostBlock (processor, { { IDs::stringAge, 0.95f } }); // Spark about 0.6
+
+    // By hand in the editor, on the thread that built the processor, in the block
+    // in which the macro moved Spark, to exactly a value the macro gave it: the
+    // value alone would pass for an echo, the thread says it is a person's move.
+    setPlainValue (processor, IDs::presenceAmount, sparkTheMacroGave);
+    EXPECT_EQ (plainValue (processor, IDs::presenceAmount), sparkTheMacroGave);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), sparkTheMacroGave - 0.95f);
 
     applyHostBlock (processor, { { IDs::stringAge, 0.5f } });      // Spark 0.1
     applyHostBlock (processor, { { IDs::stringAge, 0.6f } });      // Spark 0.2

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,24 @@ const char* const goodSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
+struct UnreadableFile
+{
+    const char* what;
+    juce::MemoryBlock content;
+};
+
+std::vector<UnreadableFile> unreadableFiles()
+{
+    const juce::String good (goodSettings);
+    return {
+        { "truncated mid-way", juce::MemoryBlock (good.toRawUTF8(), good.getNumBytesAsUTF8() / 2) },
+        { "truncated before its last tag", juce::MemoryBlock (good.toRawUTF8(), (size_t) good.lastIndexOf ("</PROPERTIES>")) },
+        { "empty", juce::MemoryBlock() },
+        { "not text", juce::MemoryBlock ("\x01\xff\x00\x7f garbage", 12) },
+        { "another kind of XML", juce::MemoryBlock ("<SOMETHING/>", 12) },
+    };
 }
 
 class SettingsFileTest : public ::testing::Test
@@ -86,20 +105,7 @@ TEST_F (SettingsFileTest, NoFileIsAFirstStartNotAFault)
 
 TEST_F (SettingsFileTest, AnUnreadableFileIsKeptAsideAndTheAppStartsWithDefaults)
 {
-    const juce::String good (goodSettings);
-    const struct
-    {
-        const char* what;
-        juce::MemoryBlock content;
-    } cases[] = {
-        { "truncated mid-way", juce::MemoryBlock (good.toRawUTF8(), good.getNumBytesAsUTF8() / 2) },
-        { "truncated before its last tag", juce::MemoryBlock (good.toRawUTF8(), (size_t) good.lastIndexOf ("</PROPERTIES>")) },
-        { "empty", juce::MemoryBlock() },
-        { "not text", juce::MemoryBlock ("\x01\xff\x00\x7f garbage", 12) },
-        { "another kind of XML", juce::MemoryBlock ("<SOMETHING/>", 12) },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : unreadableFiles())
     {
         SCOPED_TRACE (c.what);
         writeSettingsFile (c.content);
@@ -124,6 +130,36 @@ TEST_F (SettingsFileTest, AnUnreadableFileIsKeptAsideAndTheAppStartsWithDefaults
         EXPECT_TRUE (sameBytes (keptAfterSave, c.content)) << "written over by a save";
 
         kept.deleteFile();
+    }
+}
+
+// The tests run as root, for whom a file's mode never stops a rename, so the
+// failure is stood in.
+TEST_F (SettingsFileTest, AnUnreadableFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    const auto renameFails = [] (const juce::File&, const juce::File&) { return false; };
+
+    for (const auto& c : unreadableFiles())
+    {
+        SCOPED_TRACE (c.what);
+        writeSettingsFile (c.content);
+
+        juce::String warning;
+        {
+            const auto settings = SettingsFile::open (options, warning, renameFails);
+            EXPECT_TRUE (settings->getAllProperties().size() == 0);
+
+            // What the app writes as it runs, and on closing the file.
+            settings->setValue ("filterState", "fresh");
+            settings->save();
+        }
+
+        EXPECT_TRUE (warning.contains (settingsFile().getFullPathName())) << warning;
+        EXPECT_TRUE (warning.contains ("will not be saved")) << warning;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (settingsFile().loadFileAsData (after));
+        EXPECT_TRUE (sameBytes (after, c.content)) << "the unreadable file was written over";
+        EXPECT_FALSE (keptFile ("Glintcraft.settings.bad").exists());
     }
 }
 

@@ -18,6 +18,41 @@ struct Counters
 };
 
 constexpr int changesPerWriter = 20000;
+
+// Holds a reader halfway through copying a record until the writers have
+// published more changes than the store has slots, so that the slot it copies
+// from is written again under it: a read that did not notice would come back
+// torn. The readers' first reads are held before any writer starts, so every
+// run has such reads; later ones are held now and then while writing goes on.
+struct HoldReaders
+{
+    static constexpr int overtakingChanges = 32;
+    static constexpr int readsBetweenHolds = 1000;
+
+    static inline std::atomic<int> changesPublished { 0 }, readsHeld { 0 };
+    static inline std::atomic<bool> writing { false };
+    static inline thread_local int readsUntilHeld = -1; // never held: the writers' own reads
+
+    static void startWriting()
+    {
+        changesPublished = 0;
+        readsHeld = 0;
+        writing = true;
+    }
+
+    static void halfwayThroughACopy() noexcept
+    {
+        if (readsUntilHeld < 0 || readsUntilHeld-- > 0)
+            return;
+
+        readsUntilHeld = readsBetweenHolds;
+        const auto until = changesPublished.load() + overtakingChanges;
+        ++readsHeld;
+
+        while (writing && changesPublished.load() < until)
+            std::this_thread::yield();
+    }
+};
 } // namespace
 
 TEST (SnapshotStore, StartsFromTheRecordsDefaultsAndKeepsWhatWasPublished)
@@ -33,28 +68,38 @@ TEST (SnapshotStore, StartsFromTheRecordsDefaultsAndKeepsWhatWasPublished)
     }
 }
 
-// Two writers add one to every field at a time while two readers look on: no
-// reader ever sees half of a change, and the total shows that none was lost.
-// Under ThreadSanitizer this also shows that the exchange has no data race.
+// Two writers add one to every field at a time while two readers look on, some
+// of their reads overtaken halfway: no reader ever sees half of a change, and
+// the total shows that none was lost. Under ThreadSanitizer this also shows that
+// the exchange has no data race.
 TEST (SnapshotStore, ConcurrentChangesAreNeitherTornNorLost)
 {
-    SnapshotStore<Counters> store;
-    std::atomic<bool> writing { true };
+    SnapshotStore<Counters, HoldReaders> store;
     std::atomic<int> tornReads { 0 }, reads { 0 };
+    constexpr int numReaders = 2;
+    HoldReaders::startWriting();
 
     const auto writer = [&]
     {
+        while (HoldReaders::readsHeld < numReaders)
+            std::this_thread::yield();
+
         for (int i = 0; i < changesPerWriter; ++i)
+        {
             store.modify ([] (Counters& c)
                           {
                               for (auto& v : c.values)
                                   v += 1.0f;
                           });
+            ++HoldReaders::changesPublished;
+        }
     };
 
     const auto reader = [&]
     {
-        while (writing)
+        HoldReaders::readsUntilHeld = 0;
+
+        while (HoldReaders::writing)
         {
             if (! store.load().isWhole())
                 ++tornReads;
@@ -63,13 +108,13 @@ TEST (SnapshotStore, ConcurrentChangesAreNeitherTornNorLost)
     };
 
     std::vector<std::thread> readers;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < numReaders; ++i)
         readers.emplace_back (reader);
 
     std::thread first (writer), second (writer);
     first.join();
     second.join();
-    writing = false;
+    HoldReaders::writing = false;
     for (auto& t : readers)
         t.join();
 

@@ -93,14 +93,36 @@ TEST (WindowSizeGuard, ADragKeepsItsFixedEdgesAndStopsAtTheScreenEdge)
     EXPECT_LE (corner.getRight(), screen.getRight()) << describe (corner);
     EXPECT_EQ (corner.getHeight(), screen.getBottom() - 200) << "grows until it meets the screen edge";
 
-    const auto rightEdge = guard.constrain ({ 300, 200, 1000, 626 }, before, { false, false, false, true });
-    EXPECT_EQ (rightEdge, juce::Rectangle<int> (300, 200, 999, 763)) << "the height follows the width";
-
     const auto topLeftCorner = guard.constrain ({ 100, 100, 1020, 726 }, before, { true, true, false, false });
     EXPECT_EQ (topLeftCorner.getBottomRight(), before.getBottomRight()) << describe (topLeftCorner);
 
-    const auto shrunk = guard.constrain ({ 300, 200, 100, 100 }, before, { false, false, true, true });
-    EXPECT_EQ (shrunk, juce::Rectangle<int> (300, 200, 656, 501));
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> requested;
+        WindowSizeGuard::DraggedEdges edges;
+        juce::Rectangle<int> expected;
+    };
+
+    // The free space is measured from the fixed edge: for a left or top drag
+    // that is the right or bottom edge, which stays where it was.
+    const Case cases[] = {
+        { "right edge: the height follows the width", { 300, 200, 1000, 626 }, { false, false, false, true },
+          { 300, 200, 999, 763 } },
+        { "a corner dragged smaller than the smallest picture", { 300, 200, 100, 100 }, { false, false, true, true },
+          { 300, 200, 656, 501 } },
+        { "left edge past the screen: stops at the screen's left edge", { -500, 200, 1620, 626 }, { false, true, false, false },
+          { 0, 200, 1120, 855 } },
+        { "top edge past the screen: stops at the screen's top edge", { 300, -300, 820, 1126 }, { true, false, false, false },
+          { 300, 0, 1082, 826 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = guard.constrain (c.requested, before, c.edges);
+        EXPECT_EQ (result, c.expected) << c.what << ": got " << describe (result);
+        EXPECT_TRUE (screen.contains (result)) << c.what << ": got " << describe (result);
+    }
 }
 
 TEST (WindowSizeGuard, AMoveKeepsThePositionItWasGivenEvenOffTheScreen)

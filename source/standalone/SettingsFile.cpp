@@ -14,7 +14,8 @@ juce::PropertiesFile::Options wrapperOptions()
     return options;
 }
 
-std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, juce::String& warning)
+std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, juce::String& warning,
+                                            const MoveFile& moveAside)
 {
     auto settings = std::make_unique<juce::PropertiesFile> (options);
 
@@ -25,7 +26,7 @@ std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options&
     // "Glintcraft.settings.bad", or "Glintcraft.settings(2).bad" when an earlier one is kept.
     const auto keptAs = file.getSiblingFile (file.getFileName() + ".bad").getNonexistentSibling (true);
 
-    if (! file.moveFileTo (keptAs))
+    if (! moveAside (file, keptAs))
     {
         // Saving would write over the file we could not read: leave it alone.
         warning = "Glintcraft: cannot read the settings file " + file.getFullPathName()

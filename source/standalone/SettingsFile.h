@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <functional>
 #include <memory>
 
 // The app's settings file: the audio device setup and the processor's state
@@ -10,8 +11,14 @@ namespace SettingsFile
 {
 juce::PropertiesFile::Options wrapperOptions();
 
+// Moves FILE to TARGET, false when it stays where it was: a rename, unless a
+// test stands in one that fails, as on a folder the user may not write in.
+using MoveFile = std::function<bool (const juce::File& file, const juce::File& target)>;
+
 // Opens the settings. A file that cannot be read (truncated, corrupt) is kept
 // beside it with ".bad" added to its name, never written over, and the app
-// starts with defaults; WARNING then says what happened, for stderr.
-std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, juce::String& warning);
+// starts with defaults; WARNING then says what happened, for stderr. Should
+// moving it aside fail, it stays in place and nothing is saved over it.
+std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, juce::String& warning,
+                                            const MoveFile& moveAside = &juce::File::moveFileTo);
 } // namespace SettingsFile
