@@ -107,8 +107,28 @@ echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer mak
 mkdir -p "$(dirname "$settings")"
 "$live" settings "$settings" --state "$work/sound.state"
 
-echo "== first start next to a running server: the app joins it, input 1 alone, both outputs"
 start_server
+
+# Where JACK is not installed the app must still start, with ALSA alone: as
+# root, libjack is hidden from it in a mount namespace of its own.
+libjack="$(readlink -f "$(ldconfig -p | awk '/libjack\.so\.0 / { print $NF; exit }')")"
+if [[ "$(id -u)" == 0 && -f "$libjack" ]] && unshare -m true 2> /dev/null; then
+    echo "== without libjack the app starts all the same, and stays out of the graph"
+    printf '#!/bin/sh\nexec unshare -m sh -c '"'"'mount --bind /dev/null "%s" && exec "%s"'"'"'\n' "$libjack" "$app_binary" > "$work/app-without-jack"
+    chmod +x "$work/app-without-jack"
+    with_jack="$app"; app="$work/app-without-jack"
+    start_app
+    sleep 1
+    kill -0 "$app_pid" 2> /dev/null || fail "without libjack the app did not stay up"
+    jack_lsp | grep -q "^Glintcraft:" && fail "without libjack the app still reached the JACK server"
+    stop_app TERM
+    [[ "$exit_status" == 0 ]] || fail "without libjack: exit status $exit_status"
+    app="$with_jack"
+else
+    echo "== (not root, or no mount namespaces: the start without libjack is not tried)"
+fi
+
+echo "== first start next to a running server: the app joins it, input 1 alone, both outputs"
 start_app_on_server
 
 echo "== stereo through the app equals the render at block $period"
@@ -140,7 +160,10 @@ stop_app TERM
 [[ "$exit_status" == 0 ]] || fail "SIGTERM on JACK: exit status $exit_status"
 read -r _ allocated _ callbacks < "$allocations" || fail "no allocation count written"
 (( callbacks > 0 )) || fail "the allocation counter saw no process callback"
-(( allocated == 0 )) || fail "$allocated allocations on JACK's process thread in $callbacks callbacks (stack in the app's output)"
+if (( allocated > 0 )); then
+    sed -n '/allocation on the audio thread/,/libc/p' "$work/app.err"
+    fail "$allocated allocations on JACK's process thread in $callbacks callbacks (the first one's stack above)"
+fi
 echo "process callbacks: $callbacks, allocations in them: 0"
 grep -q 'deviceType="JACK"' "$settings" || fail "the settings hold no JACK device setup"
 [[ "$(saved_value stringAge)" == 0.8 && "$(saved_value instrument)" == 1 ]] \
