@@ -37,6 +37,13 @@ public:
 
             openedInputs = inputs;
             openedOutputs = outputs;
+            if (server.connectionsToRefuse > 0)
+            {
+                // As a JACK server that has just started: a connection fails,
+                // and the channel stays inactive.
+                --server.connectionsToRefuse;
+                openedOutputs.clearBit (0);
+            }
             opened = true;
             return {};
         }
@@ -112,6 +119,7 @@ public:
     }
 
     bool running = true;
+    int connectionsToRefuse = 0;
     juce::StringArray clients { "system" };
     int scans = 0;
 

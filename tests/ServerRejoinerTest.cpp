@@ -76,15 +76,19 @@ TEST (ServerRejoiner, WaitsForTheServerAndRejoinsWithTheSavedSetup)
         EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_EQ (app.savedNow(), savedBefore) << "the saved setup outlives the server";
 
+    // A server that has just started gets one look's time to settle.
     app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (app.playsTheSavedSetup());
+    EXPECT_EQ (app.savedNow(), savedBefore);
     EXPECT_FALSE (rejoiner.rejoinIfServerBack());
 }
 
 TEST (ServerRejoiner, LeavesADeviceJustClosedForOneLook)
 {
-    // JACK's own thread closes the device; the first look only notes it.
+    // JACK's own thread closes the device; the first look only notes the
+    // server, even one that is back at once.
     App app;
     ServerRejoiner rejoiner (app.devices, 2, 2);
     app.jack->stopServer();
@@ -93,6 +97,24 @@ TEST (ServerRejoiner, LeavesADeviceJustClosedForOneLook)
     EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (app.playsTheSavedSetup());
+}
+
+TEST (ServerRejoiner, TriesAgainWhenNotAllChannelsConnect)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2);
+    const auto savedBefore = app.savedNow();
+    app.jack->stopServer();
+
+    app.jack->running = true;
+    app.jack->connectionsToRefuse = 1;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack()) << "output 1 did not connect";
+    EXPECT_FALSE (app.playsTheSavedSetup());
+
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack()) << "the very next look tries again";
+    EXPECT_TRUE (app.playsTheSavedSetup());
+    EXPECT_EQ (app.savedNow(), savedBefore) << "the half-connected attempt is not what stays saved";
 }
 
 TEST (ServerRejoiner, TakesTheServerBackFromTheDefaultDevice)
@@ -110,6 +132,7 @@ TEST (ServerRejoiner, TakesTheServerBackFromTheDefaultDevice)
     EXPECT_EQ (app.device()->getTypeName(), "ALSA");
 
     app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (rejoiner.rejoinIfServerBack());
     EXPECT_TRUE (app.playsTheSavedSetup());
 }

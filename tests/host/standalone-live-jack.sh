@@ -28,9 +28,23 @@ app="$work/app"
 printf '#!/bin/sh\nLD_PRELOAD="%s" GLINTCRAFT_ALLOCATION_REPORT="%s" exec "%s"\n' "$counter" "$allocations" "$app_binary" > "$app"
 chmod +x "$app"
 
+# The server is asked to stop, so that it gives up its place among JACK's
+# servers (a killed one keeps it until a server of the same name starts).
+stop_server() {
+    [[ -n "$jack_pid" ]] || return 0
+    kill -TERM "$jack_pid" 2>/dev/null || true
+    for _ in $(seq 30); do
+        kill -0 "$jack_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    jack_pid=""
+}
+
 stop_everything() {
     stop_app_on_exit
-    [[ -n "$jack_pid" ]] && kill -KILL "$jack_pid" 2>/dev/null
+    stop_server
     return 0
 }
 trap stop_everything EXIT
@@ -198,5 +212,6 @@ take "stereo pluck after the server came back" --play "$work/stereo.wav" --into 
 
 stop_app TERM
 [[ "$exit_status" == 0 ]] || fail "SIGTERM after the server came back: exit status $exit_status"
+stop_server
 rm -rf "$work"
 echo "all good"
