@@ -1,6 +1,7 @@
 #include "GlintcraftStandaloneApp.h"
 
 #include "FirstStartDevices.h"
+#include "JackLibrary.h"
 #include "SettingsFile.h"
 
 #include <iostream>
@@ -17,6 +18,7 @@ std::unique_ptr<GlintcraftPluginHolder> createHolder (juce::PropertiesFile& sett
     // outputs (the wrapper uses these channels only when nothing is saved).
     // JUCE's JACK type loads libjack here: without it, or without a server,
     // there is nothing to join.
+    JackLibrary::silenceErrorOutput();
     if (std::unique_ptr<juce::AudioIODeviceType> jack { juce::AudioIODeviceType::createAudioIODeviceType_JACK() })
         FirstStartDevices::chooseJackWhenRunning (settings, *jack);
 
