@@ -1,5 +1,7 @@
 #include "GlintcraftStandaloneApp.h"
 
+#include "FirstStartDevices.h"
+#include "JackLibrary.h"
 #include "SettingsFile.h"
 
 #include <iostream>
@@ -11,9 +13,20 @@ constexpr int saveDelayMilliseconds = 1000;
 
 std::unique_ptr<GlintcraftPluginHolder> createHolder (juce::PropertiesFile& settings)
 {
-    // As JUCE's own standalone app: no preferred device, the processor's buses
-    // decide the channels, MIDI inputs are not opened.
-    return std::make_unique<GlintcraftPluginHolder> (&settings, false, juce::String {}, nullptr,
+    // Without a saved device setup the app joins a running JACK server, or
+    // else opens the default device; either way with input 1 alone and two
+    // outputs (the wrapper uses these channels only when nothing is saved).
+    // JUCE's JACK type loads libjack here: without it, or without a server,
+    // there is nothing to join.
+    JackLibrary::silenceErrorOutput();
+    if (std::unique_ptr<juce::AudioIODeviceType> jack { juce::AudioIODeviceType::createAudioIODeviceType_JACK() })
+        FirstStartDevices::chooseJackWhenRunning (settings, *jack);
+
+    const auto firstStartChannels = FirstStartDevices::guitarChannels();
+
+    // Otherwise as JUCE's own standalone app: the processor's buses decide the
+    // channels, MIDI inputs are not opened.
+    return std::make_unique<GlintcraftPluginHolder> (&settings, false, juce::String {}, &firstStartChannels,
                                                      juce::Array<juce::StandalonePluginHolder::PluginInOuts> {}, false);
 }
 } // namespace
@@ -46,6 +59,9 @@ void GlintcraftStandaloneApp::initialise (const juce::String&)
                                                     [this] { saver->markChanged(); });
     watchCurrentProcessor();
 
+    rejoiner = std::make_unique<ServerRejoiner> (holder()->deviceManager, holder()->getNumInputChannels(),
+                                                 holder()->getNumOutputChannels());
+
     glintcraftHolder->onProcessorGoing = [this] { watcher->stopWatchingProcessor(); };
     glintcraftHolder->onProcessorCreated = [this]
     {
@@ -59,6 +75,7 @@ void GlintcraftStandaloneApp::initialise (const juce::String&)
 
 void GlintcraftStandaloneApp::shutdown()
 {
+    rejoiner = nullptr;
     watcher = nullptr;
     saver = nullptr;
 

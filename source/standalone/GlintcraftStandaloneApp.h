@@ -3,6 +3,7 @@
 #include "GlintcraftPluginHolder.h"
 #include "GlintcraftStandaloneWindow.h"
 #include "QuitSignals.h"
+#include "ServerRejoiner.h"
 #include "SettingsSaver.h"
 #include "StateChangeWatcher.h"
 
@@ -11,7 +12,9 @@
 // The desktop app: JUCE's standalone wrapper (its holder and window) with the
 // settings written within a second of every change instead of only on a
 // clean quit, an unreadable settings file set aside, quit signals handled
-// like the close button, and the window's size guarded.
+// like the close button, and the window's size guarded. It joins a running
+// JACK server at first start, with input 1 alone, and rejoins its server when
+// the server comes back.
 class GlintcraftStandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -35,4 +38,5 @@ private:
     std::unique_ptr<GlintcraftPluginHolder> windowlessHolder; // when there is no display
     std::unique_ptr<SettingsSaver> saver;
     std::unique_ptr<StateChangeWatcher> watcher;
+    std::unique_ptr<ServerRejoiner> rejoiner;
 };

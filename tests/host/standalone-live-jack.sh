@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The standalone app live on a JACK server of the test's own (the dummy
+# driver, 48 kHz, a private server name): at first start it joins the server
+# with input 1 alone and both outputs; our player and recorder clients send
+# the benchmarks' plucked strings through it, and what comes out equals
+# glintcraft-render at the server's period, bit for bit, stereo and mono into
+# input 1 on both outputs; it keeps playing through buffer size changes with
+# nothing allocated on JACK's process thread; it outlives the server, rejoins
+# it by itself when it returns, and quits on SIGTERM with its settings saved.
+# A take that differs after an xrun the clients saw is tried again with a
+# fresh app (the server runs without real-time priority on a shared machine);
+# a difference without an xrun fails at once.
+# Usage: standalone-live-jack.sh APP SETTINGS_PROBE LIVE_PROBE RENDER ALLOCATION_COUNTER
+set -euo pipefail
+
+source "$(dirname "$0")/standalone-driver.sh"
+app_binary="$1"; probe="$2"; live="$3"; render="$4"; counter="$5"
+
+period=1024
+server="glintcraft-live-$$"
+export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+jack_pid=""
+
+# The app counts the allocations made on JACK's process thread and writes
+# the count when it quits.
+allocations="$work/allocations"
+app="$work/app"
+printf '#!/bin/sh\nLD_PRELOAD="%s" GLINTCRAFT_ALLOCATION_REPORT="%s" exec "%s"\n' "$counter" "$allocations" "$app_binary" > "$app"
+chmod +x "$app"
+
+# The server is asked to stop, so that it gives up its place among JACK's
+# servers (a killed one keeps it until a server of the same name starts).
+stop_server() {
+    [[ -n "$jack_pid" ]] || return 0
+    kill -TERM "$jack_pid" 2>/dev/null || true
+    for _ in $(seq 30); do
+        kill -0 "$jack_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    jack_pid=""
+}
+
+stop_everything() {
+    stop_app_on_exit
+    stop_server
+    return 0
+}
+trap stop_everything EXIT
+
+start_server() {
+    jackd -n "$server" --no-realtime -d dummy -r 48000 -p "$period" >> "$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    for _ in $(seq 100); do
+        jack_lsp > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    cat "$work/jackd.log"
+    fail "the JACK server did not start"
+}
+
+# "SOURCE DESTINATION" for every connection in the graph.
+connections() {
+    jack_lsp -c 2>/dev/null | awk '/^[^ \t]/ { port = $0; next } { sub (/^[ \t]+/, ""); print port, $0 }'
+}
+
+# Waits up to SECONDS for the app's ports, connected as its saved setup says:
+# input 1 from the server's first capture port, outputs 1 and 2 to playback.
+wait_for_app_in_graph() {
+    local seconds="$1" graph=""
+    for _ in $(seq $(( seconds * 10 ))); do
+        graph="$(connections)"
+        if grep -qx "system:capture_1 Glintcraft:in_1" <<< "$graph" \
+            && grep -qx "Glintcraft:out_1 system:playback_1" <<< "$graph" \
+            && grep -qx "Glintcraft:out_2 system:playback_2" <<< "$graph"; then
+            grep -q "Glintcraft:in_2" <<< "$graph" && fail "input 2 is connected too: $(grep Glintcraft <<< "$graph")"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+start_app_on_server() {
+    start_app
+    wait_for_app_in_graph 5 || fail "the app did not join the JACK server as Glintcraft with input 1 and both outputs: $(connections)"
+}
+
+# take CHECK ARGS...: one take by the live probe. Differing after an xrun the
+# clients saw, it is tried again with a fresh app, twice at most.
+take() {
+    local check="$1"; shift
+    local status
+    for attempt in 1 2 3; do
+        status=0
+        "$live" take --name "$check" "$@" > "$work/take.log" 2>&1 || status=$?
+        cat "$work/take.log"
+        case "$status" in
+            0) return 0 ;;
+            3) echo "($check: xrun during the take, attempt $attempt; again with a fresh app)"
+               stop_app TERM
+               start_app_on_server ;;
+            *) fail "$(grep -m1 -e FAIL -e . "$work/take.log" | sed "s/^FAIL: //")" ;;
+        esac
+    done
+    fail "$check: differed after xruns in three takes"
+}
+
+echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
+# Half a second of silence first: the renderer prepares its processor with the
+# saved sound already in place, and its stages then ramp from their initial
+# amounts to the sound's over the first 50 ms; the app's processor, prepared
+# again when the take connects, starts at the sound's amounts. With silence
+# going through, the ramps leave no trace.
+"$live" signal "$work/stereo.wav" --channels 2 --seconds 2 --lead 0.5
+"$live" signal "$work/mono.wav" --channels 1 --seconds 2 --lead 0.5
+"$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"
+"$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo.wav" "$work/stereo-render.wav"
+"$render" --quiet --state "$work/sound.state" --block "$period" "$work/mono.wav" "$work/mono-render.wav"
+mkdir -p "$(dirname "$settings")"
+"$live" settings "$settings" --state "$work/sound.state"
+
+start_server
+
+# Where JACK is not installed the app must still start, with ALSA alone: as
+# root, libjack is hidden from it in a mount namespace of its own.
+libjack="$(readlink -f "$(ldconfig -p | awk '/libjack\.so\.0 / { print $NF; exit }')")"
+if [[ "$(id -u)" == 0 && -f "$libjack" ]] && unshare -m true 2> /dev/null; then
+    echo "== without libjack the app starts all the same, and stays out of the graph"
+    printf '#!/bin/sh\nexec unshare -m sh -c '"'"'mount --bind /dev/null "%s" && exec "%s"'"'"'\n' "$libjack" "$app_binary" > "$work/app-without-jack"
+    chmod +x "$work/app-without-jack"
+    with_jack="$app"; app="$work/app-without-jack"
+    start_app
+    sleep 1
+    kill -0 "$app_pid" 2> /dev/null || fail "without libjack the app did not stay up"
+    jack_lsp | grep -q "^Glintcraft:" && fail "without libjack the app still reached the JACK server"
+    stop_app TERM
+    [[ "$exit_status" == 0 ]] || fail "without libjack: exit status $exit_status"
+    app="$with_jack"
+else
+    echo "== (not root, or no mount namespaces: the start without libjack is not tried)"
+fi
+
+echo "== first start next to a running server: the app joins it, input 1 alone, both outputs"
+start_app_on_server
+
+echo "== stereo through the app equals the render at block $period"
+take "stereo pluck" --play "$work/stereo.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
+    --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/stereo-render.wav" --find-delay
+delay="$(awk '/^graph delay/ { print $3 }' "$work/take.log")"
+echo "graph delay: $delay frames"
+
+echo "== mono into input 1 alone: both outputs equal the mono render"
+take "mono into input 1" --play "$work/mono.wav" --into Glintcraft:in_1 \
+    --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/mono-render.wav" --delay "$delay"
+
+echo "== the buffer size changes while playing: up to 2048, down to 256"
+"$live" take --name "buffer size change" --play "$work/stereo.wav" --loop --seconds 6 \
+    --into Glintcraft:in_1,Glintcraft:in_2 --record Glintcraft:out_1,Glintcraft:out_2 --kept-playing \
+    > "$work/bufsize.log" 2>&1 &
+bufsize_take=$!
+sleep 3
+jack_bufsize 2048 > /dev/null || fail "jack_bufsize 2048 failed"
+sleep 1.5
+jack_bufsize 256 > /dev/null || fail "jack_bufsize 256 failed"
+status=0
+wait "$bufsize_take" || status=$?
+cat "$work/bufsize.log"
+[[ "$status" == 0 ]] || fail "$(grep -m1 . "$work/bufsize.log")"
+
+echo "== SIGTERM on JACK: exit 0, nothing allocated on the audio thread"
+stop_app TERM
+[[ "$exit_status" == 0 ]] || fail "SIGTERM on JACK: exit status $exit_status"
+read -r _ allocated _ callbacks < "$allocations" || fail "no allocation count written"
+(( callbacks > 0 )) || fail "the allocation counter saw no process callback"
+if (( allocated > 0 )); then
+    sed -n '/allocation on the audio thread/,/libc/p' "$work/app.err"
+    fail "$allocated allocations on JACK's process thread in $callbacks callbacks (the first one's stack above)"
+fi
+echo "process callbacks: $callbacks, allocations in them: 0"
+grep -q 'deviceType="JACK"' "$settings" || fail "the settings hold no JACK device setup"
+[[ "$(saved_value stringAge)" == 0.8 && "$(saved_value instrument)" == 1 ]] \
+    || fail "the settings lost the sound: stringAge $(saved_value stringAge), instrument $(saved_value instrument)"
+
+echo "== the server is killed while the app plays: the app lives on and answers"
+start_app_on_server
+"$live" take --name "playing" --play "$work/stereo.wav" --loop --seconds 30 \
+    --into Glintcraft:in_1,Glintcraft:in_2 > /dev/null 2>&1 &
+player=$!
+sleep 2
+kill -KILL "$jack_pid"
+wait "$jack_pid" 2>/dev/null || true
+jack_pid=""
+wait "$player" 2>/dev/null || true
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "the app died with the server"
+xdotool windowsize "$window" 1400 700
+answered=""
+for _ in $(seq 30); do
+    [[ "$(window_size)" != "1400 700" ]] && { answered=yes; break; }
+    sleep 0.1
+done
+[[ -n "$answered" ]] || fail "the app's window stopped answering once the server was gone"
+grep -q 'deviceType="JACK"' "$settings" || fail "the settings lost the JACK device setup with the server"
+
+echo "== the server comes back: the app rejoins it by itself within 5 s"
+start_server
+wait_for_app_in_graph 5 || fail "the app did not rejoin the server within 5 s: $(connections)"
+take "stereo pluck after the server came back" --play "$work/stereo.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
+    --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/stereo-render.wav" --delay "$delay"
+
+stop_app TERM
+[[ "$exit_status" == 0 ]] || fail "SIGTERM after the server came back: exit status $exit_status"
+stop_server
+rm -rf "$work"
+echo "all good"
