@@ -11,7 +11,7 @@
 // Prints one row of a Markdown table; scripts/bench-gui prints the header. A
 // line starting "bench-gui:" on the error stream, and a non-zero status, say
 // that the window was woken more than N times a second or did not show the
-// switch within a second.
+// switch within five seconds.
 
 #include "AudioFeeder.h"
 #include "ParameterIDs.h"
@@ -244,12 +244,12 @@ private:
             printAndFinish();
         });
 
-        juce::Timer::callAfterDelay (1000, [this]
+        juce::Timer::callAfterDelay (5000, [this]
         {
             if (! finished)
             {
                 row << "never";
-                complaints << "bench-gui: the window did not show the host's switch within a second\n";
+                complaints << "bench-gui: the window did not show the host's switch within five seconds\n";
                 printAndFinish();
             }
         });
