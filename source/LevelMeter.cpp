@@ -87,7 +87,7 @@ void LevelMeter::timerCallback()
 
     repaintIfMoved();
 
-    stillTicks = wouldMove (level) ? 0 : stillTicks + 1;
+    stillTicks = wouldMove (level) ? 0 : juce::jmin (stillTicks + 1, stillTicksBeforeResting);
 
     if (stillTicks >= stillTicksBeforeResting)
         stopTimer();
@@ -112,6 +112,14 @@ bool LevelMeter::wouldMove (float level) const noexcept
 
     // A level at the held peak restarts the hold and changes nothing else.
     return ! (juce::exactlyEqual (level, currentDb) && juce::exactlyEqual (level, peakDb) && peakHoldTicks == 0);
+}
+
+void LevelMeter::resized()
+{
+    // What is drawn may trail the reading by less than a pixel; at a new size that
+    // can be a pixel or more, which a running meter's next tick would redraw.
+    if (isResting())
+        repaintIfMoved();
 }
 
 void LevelMeter::repaintIfMoved()

@@ -12,10 +12,9 @@
 // A meter with nothing left to move rests: after about a second of ticks that
 // left it where the same level would leave it again (silence with the peak
 // fallen to the bottom, or a held level with the peak on it), its timer stops.
-// Whoever owns it keeps watch
-// with wakeIfMoved(), which ticks at once and restarts the timer when the level
-// would change what the meter shows. What it shows is the same as with the
-// timer running throughout.
+// Whoever owns it keeps watch with wakeIfMoved(), which ticks at once and
+// restarts the timer when the level would change what the meter shows. What it
+// shows is the same as with the timer running throughout.
 class LevelMeter : public juce::Component,
                    public juce::Timer
 {
@@ -25,6 +24,7 @@ public:
     ~LevelMeter() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void timerCallback() override;
 
     // For a resting meter: reads the level and, if a tick would change what the

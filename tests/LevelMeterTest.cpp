@@ -324,3 +324,41 @@ TEST (LevelMeter, ARestingMeterShowsWhatAMeterTickedThroughoutShows)
     EXPECT_GT (restingTicks, 100);
     EXPECT_TRUE (resting.meter.isResting()) << "silence at the end";
 }
+
+TEST (LevelMeter, ARestingMeterRedrawsWhatANewSizeMovesByAPixel)
+{
+    MeterWithLevel throughout, resting;
+    throughout.tick (-30.0f);
+    resting.tick (-30.0f);
+
+    // A fifth of a decibel is a third of a pixel here: not drawn, and the meter
+    // comes to rest with the bar a little above the level.
+    for (int i = 0; i < 100; ++i)
+    {
+        throughout.tick (-30.2f);
+        resting.level = -30.2f;
+
+        if (resting.meter.isResting())
+            resting.meter.wakeIfMoved();
+        else
+            resting.meter.timerCallback();
+    }
+
+    ASSERT_TRUE (resting.meter.isResting());
+
+    // Four times as tall, it is more than a pixel.
+    const auto paintAtSize = [] (LevelMeter& meter)
+    {
+        meter.setSize (meterWidth, 4 * meterHeight);
+        juce::Image image (juce::Image::ARGB, meterWidth, 4 * meterHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        meter.paint (g);
+        return image;
+    };
+
+    const auto restingPicture = paintAtSize (resting.meter);
+    throughout.meter.setSize (meterWidth, 4 * meterHeight);
+    throughout.tick (-30.2f);
+
+    EXPECT_TRUE (samePixels (restingPicture, paintAtSize (throughout.meter)));
+}
