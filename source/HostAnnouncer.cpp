@@ -7,9 +7,9 @@ namespace
 constexpr int announceIntervalMs = 20;
 
 // With nothing of the message thread's pending, the timer only looks for what a
-// host's thread marked while no block came to announce it; rarely, so a still
-// window does not wake the message thread fifty times a second.
-constexpr int idleIntervalMs = 250;
+// host's thread marked while no block came to announce it (a host that is not
+// processing); once a second, so that a still window is not woken for it.
+constexpr int idleIntervalMs = 1000;
 } // namespace
 
 HostAnnouncer::HostAnnouncer (juce::AudioProcessor& processorToAnnounceFor)

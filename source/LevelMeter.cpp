@@ -14,6 +14,10 @@ constexpr float scaleTopDb = 0.0f;
 constexpr int peakHoldTickCount = 30;
 constexpr float peakFallPerTickDb = 0.5f;
 
+// A meter rests after about a second in which no tick changed anything, so that
+// one woken by sound keeps the 33 ms pace while the sound goes on.
+constexpr int stillTicksBeforeResting = 30;
+
 constexpr float cornerSize = 8.0f;
 constexpr float barInset = 2.0f;
 constexpr float barCornerSize = 4.8f;
@@ -56,9 +60,14 @@ LevelMeter::~LevelMeter()
     stopTimer();
 }
 
+float LevelMeter::readLevel() const
+{
+    return levelSource ? levelSource() : scaleBottomDb;
+}
+
 void LevelMeter::timerCallback()
 {
-    const auto level = levelSource ? levelSource() : scaleBottomDb;
+    const auto level = readLevel();
     currentDb = level;
 
     // A level equal to the held peak is a new peak: the hold starts again.
@@ -77,6 +86,40 @@ void LevelMeter::timerCallback()
     }
 
     repaintIfMoved();
+
+    stillTicks = wouldMove (level) ? 0 : juce::jmin (stillTicks + 1, stillTicksBeforeResting);
+
+    if (stillTicks >= stillTicksBeforeResting)
+        stopTimer();
+}
+
+void LevelMeter::wakeIfMoved()
+{
+    if (isResting() && wouldMove (readLevel()))
+    {
+        stillTicks = 0;
+        startTimer (timerIntervalMs);
+        timerCallback();
+    }
+}
+
+bool LevelMeter::wouldMove (float level) const noexcept
+{
+    // Nothing is drawn below the scale, and a peak held there is never seen: the
+    // next level on the scale replaces it, whatever it was.
+    if (level <= scaleBottomDb && currentDb <= scaleBottomDb && peakDb <= scaleBottomDb)
+        return false;
+
+    // A level at the held peak restarts the hold and changes nothing else.
+    return ! (juce::exactlyEqual (level, currentDb) && juce::exactlyEqual (level, peakDb) && peakHoldTicks == 0);
+}
+
+void LevelMeter::resized()
+{
+    // What is drawn may trail the reading by less than a pixel; at a new size that
+    // can be a pixel or more, which a running meter's next tick would redraw.
+    if (isResting())
+        repaintIfMoved();
 }
 
 void LevelMeter::repaintIfMoved()

@@ -8,6 +8,13 @@
 // was given, on its own timer, on the message thread. It repaints only when the
 // bar or the peak line would move by a pixel or more, so a still level costs no
 // drawing at all.
+//
+// A meter with nothing left to move rests: after about a second of ticks that
+// left it where the same level would leave it again (silence with the peak
+// fallen to the bottom, or a held level with the peak on it), its timer stops.
+// Whoever owns it keeps watch with wakeIfMoved(), which ticks at once and
+// restarts the timer when the level would change what the meter shows. What it
+// shows is the same as with the timer running throughout.
 class LevelMeter : public juce::Component,
                    public juce::Timer
 {
@@ -17,18 +24,27 @@ public:
     ~LevelMeter() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void timerCallback() override;
+
+    // For a resting meter: reads the level and, if a tick would change what the
+    // meter shows, ticks now and starts the timer again.
+    void wakeIfMoved();
+    bool isResting() const noexcept { return ! isTimerRunning(); }
 
     float getCurrentDb() const noexcept { return currentDb; }
     float getPeakDb() const noexcept { return peakDb; }
 
 private:
+    float readLevel() const;
+    bool wouldMove (float level) const noexcept;
     void repaintIfMoved();
 
     std::function<float()> levelSource;
     float currentDb = -100.0f;
     float peakDb = -100.0f;
     int peakHoldTicks = 0;
+    int stillTicks = 0;
 
     // What paint draws, as proportions of the scale: the level and the peak as
     // they were at the last repaint. Between repaints they trail the readings by

@@ -16,6 +16,14 @@ constexpr int maximumWidth = 1640, maximumHeight = 1252;
 
 constexpr int timerIntervalMs = 33;
 
+// After about a second in which no control moved and both meters came to rest,
+// the window rests too: one tick every restIntervalMs watches the parameters and
+// the levels, and the first change brings back the 33 ms tick. A change, or sound
+// at the input, still reaches the screen within 100 ms: the next rest tick, then
+// one refresh of the display (17 ms at 60 Hz).
+constexpr int restIntervalMs = 80;
+constexpr int stillTicksBeforeResting = 30;
+
 const juce::Colour grey { 0xff808080 };
 const juce::Colour taglineGrey { 0xd9808080 };
 const juce::Colour versionGrey { 0x99808080 };
@@ -273,9 +281,11 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     // The meters' timers start again with the editor's own. Timers of one period
     // started together fall due together, and JUCE runs timers that are due in
     // one message: one wake-up of its timer thread and of the message thread per
-    // tick instead of three.
+    // tick instead of three. A meter that wakes from rest does so in the editor's
+    // tick, which takes up the same period at that moment.
     inputMeter.startTimer (timerIntervalMs);
     outputMeter.startTimer (timerIntervalMs);
+    lastWatchedValues = watchedValues();
     startTimer (timerIntervalMs);
 }
 
@@ -570,6 +580,32 @@ void GlintcraftAudioProcessorEditor::timerCallback()
     bassButton.setToggleState (instrument > 0.5f, juce::dontSendNotification);
 
     updateMonitorButtons();
+
+    inputMeter.wakeIfMoved();
+    outputMeter.wakeIfMoved();
+    restOrWake();
+}
+
+GlintcraftAudioProcessorEditor::WatchedValues GlintcraftAudioProcessorEditor::watchedValues() const
+{
+    return { plainValue (parameters, IDs::stringAge), plainValue (parameters, IDs::instrument),
+             plainValue (parameters, IDs::monitorMode), plainValue (parameters, IDs::bypass),
+             sparkSlider.getValue(), biteSlider.getValue(), shimmerSlider.getValue(),
+             bloomSlider.getValue(), mixSlider.getValue() };
+}
+
+void GlintcraftAudioProcessorEditor::restOrWake()
+{
+    const auto values = watchedValues();
+    const auto changed = values != lastWatchedValues;
+    lastWatchedValues = values;
+    stillTicks = changed ? 0 : juce::jmin (stillTicks + 1, stillTicksBeforeResting);
+
+    const auto resting = stillTicks >= stillTicksBeforeResting && inputMeter.isResting() && outputMeter.isResting();
+    const auto interval = resting ? restIntervalMs : timerIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 void GlintcraftAudioProcessorEditor::updateAdvancedLabel (juce::Label& label, juce::Slider& knob)

@@ -5,11 +5,14 @@
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
 #include <memory>
 
 // The plug-in window. It polls the parameters and the two published levels on
 // the message thread and registers no listener: whatever changes a parameter
-// (the host, the macro, an A/B recall) shows up at the next 33 ms tick.
+// (the host, the macro, an A/B recall) shows up at the next 33 ms tick. A window
+// in which nothing has moved for a while ticks more slowly, and watches the
+// resting meters for them (see restOrWake).
 class GlintcraftAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        private juce::Timer
 {
@@ -29,6 +32,11 @@ private:
     void drawStringArt (juce::Graphics& g, juce::Rectangle<int> area);
     void updateAdvancedLabel (juce::Label& label, juce::Slider& knob);
     void updateMonitorButtons();
+
+    // Everything a tick reads; a tick that finds it unchanged changed nothing on screen.
+    using WatchedValues = std::array<double, 9>;
+    WatchedValues watchedValues() const;
+    void restOrWake();
 
     // Lets the tests reach the children and the stored areas without widening
     // the public interface.
@@ -76,6 +84,9 @@ private:
 
     juce::Rectangle<int> stringArtArea;
     juce::Rectangle<float> logoArea;
+
+    WatchedValues lastWatchedValues {};
+    int stillTicks = 0;
 
     // Declared last so they go first: each link is dissolved while its control still exists.
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

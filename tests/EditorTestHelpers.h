@@ -67,6 +67,7 @@ struct GlintcraftEditorInspector
     juce::Rectangle<float> logoArea() const { return editor.logoArea; }
 
     void tick() const { editor.timerCallback(); }
+    int tickInterval() const { return editor.getTimerInterval(); }
     void drawStringArt (juce::Graphics& g, juce::Rectangle<int> area) const { editor.drawStringArt (g, area); }
     void dropBackgroundImage() const { editor.backgroundImage = {}; }
 

@@ -1,3 +1,4 @@
+#include "ImageTestHelpers.h"
 #include "LevelMeter.h"
 #include "WindowPixels.h"
 
@@ -235,4 +236,129 @@ TEST (LevelMeter, SmallStepsAddUpToARepaint)
     const auto beforeFall = window.requests();
     m.tick (-100.0f, 20);
     EXPECT_EQ (window.requests() - beforeFall, 10);
+}
+
+TEST (LevelMeter, RestsAfterASecondOfTicksThatChangeNothingAndWakesWhenTheLevelWould)
+{
+    MeterWithLevel m;
+    m.tick (-100.0f, 29);
+    EXPECT_FALSE (m.meter.isResting());
+    m.tick (-100.0f);
+    EXPECT_TRUE (m.meter.isResting()) << "thirty ticks of silence with the peak at the bottom";
+
+    // Below the scale nothing shows, whatever the level does there.
+    for (const auto level : { -70.0f, -60.0f, -85.0f })
+    {
+        m.level = level;
+        m.meter.wakeIfMoved();
+        EXPECT_TRUE (m.meter.isResting()) << level;
+    }
+
+    // The first level on the scale wakes it with a tick of its own; held there,
+    // with the peak on it, it leaves nothing to move.
+    m.level = -30.0f;
+    m.meter.wakeIfMoved();
+    EXPECT_FLOAT_EQ (m.meter.getCurrentDb(), -30.0f);
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -30.0f);
+    EXPECT_FALSE (m.meter.isResting());
+    m.tick (-30.0f, 29);
+    EXPECT_TRUE (m.meter.isResting());
+
+    // Below the held peak it stays awake through the hold and the fall.
+    m.level = -40.0f;
+    m.meter.wakeIfMoved();
+    EXPECT_FALSE (m.meter.isResting());
+
+    int awakeTicks = 1; // the one that woke it
+
+    while (! m.meter.isResting() && awakeTicks < 1000)
+    {
+        m.meter.timerCallback();
+        ++awakeTicks;
+    }
+
+    EXPECT_FLOAT_EQ (m.meter.getPeakDb(), -40.0f);
+    EXPECT_EQ (awakeTicks, 30 + 20 + 30) << "the hold, twenty half-decibel steps, a still second";
+}
+
+TEST (LevelMeter, ARestingMeterShowsWhatAMeterTickedThroughoutShows)
+{
+    // One meter ticks every time, as if it never rested; the other ticks only
+    // while its timer runs and is otherwise watched, as the editor watches it.
+    MeterWithLevel throughout, resting;
+    auto restingTicks = 0;
+
+    juce::Array<float> levels;
+    const auto add = [&levels] (float level, int ticks) { for (int i = 0; i < ticks; ++i) levels.add (level); };
+    add (-100.0f, 40);
+    add (-20.0f, 3);
+    add (-100.0f, 120); // hold, fall
+    add (-30.0f, 80);
+    add (-45.0f, 60);
+    add (-45.0f + 0.25f, 3); // less than a pixel
+    juce::Random random (3);
+
+    for (int i = 0; i < 40; ++i)
+        levels.add (-100.0f + 45.0f * random.nextFloat()); // noise below the scale
+
+    add (-59.9f, 2);
+    add (3.0f, 2); // above the top
+    add (-12.0f, 80); // the peak falls back onto the level
+    add (-100.0f, 250);
+
+    for (int i = 0; i < levels.size(); ++i)
+    {
+        throughout.tick (levels[i]);
+
+        resting.level = levels[i];
+        restingTicks += resting.meter.isResting() ? 1 : 0;
+
+        if (resting.meter.isResting())
+            resting.meter.wakeIfMoved();
+        else
+            resting.meter.timerCallback();
+
+        ASSERT_TRUE (samePixels (resting.paint(), throughout.paint())) << "tick " << i << ", level " << levels[i];
+    }
+
+    EXPECT_GT (restingTicks, 100);
+    EXPECT_TRUE (resting.meter.isResting()) << "silence at the end";
+}
+
+TEST (LevelMeter, ARestingMeterRedrawsWhatANewSizeMovesByAPixel)
+{
+    MeterWithLevel throughout, resting;
+    throughout.tick (-30.0f);
+    resting.tick (-30.0f);
+
+    // A fifth of a decibel is a third of a pixel here: not drawn, and the meter
+    // comes to rest with the bar a little above the level.
+    for (int i = 0; i < 100; ++i)
+    {
+        throughout.tick (-30.2f);
+        resting.level = -30.2f;
+
+        if (resting.meter.isResting())
+            resting.meter.wakeIfMoved();
+        else
+            resting.meter.timerCallback();
+    }
+
+    ASSERT_TRUE (resting.meter.isResting());
+
+    // Four times as tall, it is more than a pixel.
+    const auto paintAtSize = [] (LevelMeter& meter)
+    {
+        meter.setSize (meterWidth, 4 * meterHeight);
+        juce::Image image (juce::Image::ARGB, meterWidth, 4 * meterHeight, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        meter.paint (g);
+        return image;
+    };
+
+    const auto restingPicture = paintAtSize (resting.meter);
+    throughout.meter.setSize (meterWidth, 4 * meterHeight);
+    throughout.tick (-30.2f);
+
+    EXPECT_TRUE (samePixels (restingPicture, paintAtSize (throughout.meter)));
 }

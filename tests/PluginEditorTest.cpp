@@ -5,6 +5,7 @@
 #include "WindowPixels.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -20,7 +21,8 @@ juce::Image snapshot (juce::Component& component)
 
 // An open window with audio running: the processor fed in blocks the way the
 // audio thread feeds it, and the three 33 ms timers (the editor's and the two
-// meters') ticked by hand.
+// meters') ticked by hand. A resting meter's timer is stopped, so it only ticks
+// when the editor's tick wakes it.
 class PlayingWindow : public EditorFixture
 {
 protected:
@@ -69,10 +71,22 @@ protected:
 
     void tick()
     {
+        for (auto* meter : { &inputMeter(), &outputMeter() })
+            if (! meter->isResting())
+                meter->timerCallback();
+
         inspector.tick();
-        inspector.get<LevelMeter> ("inputMeter").timerCallback();
-        inspector.get<LevelMeter> ("outputMeter").timerCallback();
     }
+
+    // The ticks a still window gets over this long, at whatever pace it keeps.
+    void stayStill (int milliseconds)
+    {
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += inspector.tickInterval())
+            tick();
+    }
+
+    LevelMeter& inputMeter() { return inspector.get<LevelMeter> ("inputMeter"); }
+    LevelMeter& outputMeter() { return inspector.get<LevelMeter> ("outputMeter"); }
 
     juce::AudioBuffer<float> plucks { 2, 64 * blockSize };
     int position = 0;
@@ -519,4 +533,113 @@ TEST (PluginEditorLifetime, SurvivesManyOpeningsWhileAudioRuns)
     processor.releaseResources();
 
     EXPECT_GT (blocks.load(), 0);
+}
+
+namespace
+{
+// The longest a frame waits for the display once it is asked for, at 60 Hz.
+constexpr int refreshPeriodMs = 17;
+constexpr int editorTickMs = 33;
+} // namespace
+
+TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNextTick)
+{
+    auto& window = WindowPixels::attachTo (*editor);
+    juce::MemoryBlock savedAt20Percent;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setUp, change;
+        const char* macroReadOut;
+    };
+
+    const Case cases[] {
+        { "a host, from its own thread", [] {}, [this]
+          {
+              std::thread host ([this]
+              {
+                  setPlainValue (processor, IDs::stringAge, 0.7f);
+                  setPlainValue (processor, IDs::instrument, 1.0f);
+              });
+              host.join();
+          }, "70%" },
+        { "the A / B switch", [this]
+          {
+              setPlainValue (processor, IDs::stringAge, 0.4f);
+              setPlainValue (processor, IDs::abCompare, 1.0f);
+              setPlainValue (processor, IDs::stringAge, 0.9f);
+          }, [this] { setPlainValue (processor, IDs::abCompare, 0.0f); }, "40%" },
+        { "a restore", [&]
+          {
+              setPlainValue (processor, IDs::stringAge, 0.2f);
+              setPlainValue (processor, IDs::instrument, 0.0f);
+              processor.getStateInformation (savedAt20Percent);
+              setPlainValue (processor, IDs::stringAge, 0.6f);
+              setPlainValue (processor, IDs::instrument, 1.0f);
+          }, [&] { processor.setStateInformation (savedAt20Percent.getData(), (int) savedAt20Percent.getSize()); }, "20%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.setUp();
+        stayStill (5000);
+        window.render();
+
+        ASSERT_TRUE (inputMeter().isResting() && outputMeter().isResting());
+        const auto restInterval = inspector.tickInterval();
+        EXPECT_GT (restInterval, editorTickMs) << "a still window ticks more slowly";
+        EXPECT_LE (restInterval + refreshPeriodMs, 100) << "the next tick and one refresh";
+
+        const auto requestsBefore = window.requests();
+        c.change();
+        tick();
+
+        EXPECT_EQ (inspector.label ("macroValueLabel").getText(), c.macroReadOut);
+        EXPECT_GT (window.requests(), requestsBefore) << "the window asks to be painted";
+        EXPECT_TRUE (samePixels (window.render(), snapshot (*editor)));
+        EXPECT_EQ (inspector.tickInterval(), editorTickMs) << "back to the 33 ms tick";
+    }
+
+    EXPECT_TRUE (inspector.button ("guitarButton").getToggleState()) << "the restored instrument";
+}
+
+TEST_F (PlayingWindow, TheMetersStartAtTheFirstLoudBlockAfterSilence)
+{
+    auto& window = WindowPixels::attachTo (*editor);
+    play (Sound::plucks);
+    tick();
+    play (Sound::silence);
+    stayStill (8000); // the peaks' hold and fall, then five still seconds
+    window.render();
+    ASSERT_TRUE (inputMeter().isResting() && outputMeter().isResting());
+    ASSERT_GT (inspector.tickInterval(), editorTickMs);
+
+    juce::AudioBuffer<float> loud (2, blockSize);
+    TestSignals::fillSine (loud, 220.0, sampleRate, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (loud, midi);
+
+    const auto requestsBefore = window.requests();
+    tick();
+
+    for (auto* meter : { &inputMeter(), &outputMeter() })
+    {
+        EXPECT_GT (meter->getCurrentDb(), -40.0f);
+        EXPECT_FLOAT_EQ (meter->getPeakDb(), meter->getCurrentDb());
+    }
+
+    EXPECT_FLOAT_EQ (inputMeter().getCurrentDb(), processor.getInputLevelDb());
+    EXPECT_GT (window.requests(), requestsBefore);
+    EXPECT_TRUE (samePixels (window.render(), snapshot (*editor)));
+    EXPECT_EQ (inspector.tickInterval(), editorTickMs);
+
+    // The sound stops: the peaks are held and fall at the 33 ms tick, then all rests again.
+    play (Sound::silence);
+    tick();
+    EXPECT_FALSE (inputMeter().isResting());
+    stayStill (8000);
+    EXPECT_TRUE (inputMeter().isResting() && outputMeter().isResting());
+    EXPECT_GT (inspector.tickInterval(), editorTickMs);
 }

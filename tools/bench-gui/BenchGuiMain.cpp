@@ -1,19 +1,28 @@
 // Opens the editor in a desktop window, plays silence or plucked strings through
 // its processor in real time, and reports the CPU time the process, its audio
 // thread and the X server used over a fixed span, as % of one core, and how
-// often a second the message thread was woken.
+// often a second the message thread was woken. Then, as a host would from a
+// thread of its own, it switches the instrument to bass, and reports how long
+// the window took to paint the switched selector.
 //
 //   glintcraft-bench-gui idle|playing WIDTHxHEIGHT [--seconds S] [--warm-up S] [--x-server-pid PID]
+//                        [--most-wake-ups N]
 //
-// Prints one row of a Markdown table; scripts/bench-gui prints the header.
+// Prints one row of a Markdown table; scripts/bench-gui prints the header. A
+// line starting "bench-gui:" on the error stream, and a non-zero status, say
+// that the window was woken more than N times a second or did not show the
+// switch within five seconds.
 
 #include "AudioFeeder.h"
+#include "ParameterIDs.h"
 #include "ProcStats.h"
 #include "PluckSignal.h"
 #include "PluginProcessor.h"
 
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -30,6 +39,7 @@ struct Options
     double seconds = 20.0;
     double warmUpSeconds = 3.0;
     pid_t xServerPid = 0;
+    int mostWakeUps = 0; // no limit
 };
 
 bool parse (const juce::StringArray& args, Options& options)
@@ -49,6 +59,8 @@ bool parse (const juce::StringArray& args, Options& options)
             options.warmUpSeconds = args[i + 1].getDoubleValue();
         else if (args[i] == "--x-server-pid")
             options.xServerPid = args[i + 1].getIntValue();
+        else if (args[i] == "--most-wake-ups")
+            options.mostWakeUps = args[i + 1].getIntValue();
         else
             return false;
     }
@@ -66,7 +78,8 @@ juce::AudioBuffer<float> signalFor (const Options& options)
     return silence;
 }
 
-// The editor in a window of its own, as the standalone app shows it.
+// The editor in a window of its own, as the standalone app shows it. It can
+// tell when a frame it paints first shows a given state of the editor.
 class BenchWindow : public juce::DocumentWindow
 {
 public:
@@ -80,7 +93,37 @@ public:
     }
 
     void closeButtonPressed() override { juce::JUCEApplication::quit(); }
+
+    // Called once, from the first paint after which shown() holds.
+    void whenPainted (std::function<bool()> shown, std::function<void()> then)
+    {
+        awaitedState = std::move (shown);
+        onPainted = std::move (then);
+    }
+
+    void paintOverChildren (juce::Graphics&) override
+    {
+        if (awaitedState && awaitedState())
+        {
+            awaitedState = nullptr;
+            onPainted();
+        }
+    }
+
+private:
+    std::function<bool()> awaitedState;
+    std::function<void()> onPainted;
 };
+
+// The editor's child that is a button with this caption.
+juce::Button* findButton (juce::Component& parent, const juce::String& caption)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == caption)
+            return button;
+
+    return nullptr;
+}
 
 struct CpuReading
 {
@@ -163,17 +206,69 @@ private:
         const auto wall = end.wallSeconds - start.wallSeconds;
         const auto process = end.process - start.process;
         const auto audio = end.audioThread - start.audioThread;
+        const auto wakeUps = juce::roundToInt ((double) (end.messageThreadWakeUps - start.messageThreadWakeUps) / wall);
 
-        std::cout << "| " << (options.playing ? "playing" : "idle") << " | "
-                  << options.width << " x " << options.height << " | "
-                  << percentOfCore (process, wall) << " | "
-                  << percentOfCore (audio, wall) << " | "
-                  << percentOfCore (process - audio, wall) << " | "
-                  << (options.xServerPid > 0 ? percentOfCore (end.xServer - start.xServer, wall) : juce::String ("-")) << " | "
-                  << juce::roundToInt ((double) (end.messageThreadWakeUps - start.messageThreadWakeUps) / wall)
-                  << " |" << std::endl;
+        row << "| " << (options.playing ? "playing" : "idle") << " | "
+            << options.width << " x " << options.height << " | "
+            << percentOfCore (process, wall) << " | "
+            << percentOfCore (audio, wall) << " | "
+            << percentOfCore (process - audio, wall) << " | "
+            << (options.xServerPid > 0 ? percentOfCore (end.xServer - start.xServer, wall) : juce::String ("-")) << " | "
+            << wakeUps << " | ";
 
-        finish (0);
+        if (options.mostWakeUps > 0 && wakeUps > options.mostWakeUps)
+        {
+            complaints << "bench-gui: the message thread was woken " << wakeUps << " times a second, more than "
+                       << options.mostWakeUps << "\n";
+        }
+
+        switchInstrumentAsAHost();
+    }
+
+    // The selectors have no attachment: only the editor's own tick shows the
+    // switch, so this measures how late a tick and then a frame come.
+    void switchInstrumentAsAHost()
+    {
+        auto* bass = findButton (*editor, "BASS");
+
+        if (bass == nullptr)
+        {
+            complaints << "bench-gui: the editor has no BASS button\n";
+            printAndFinish();
+            return;
+        }
+
+        window->whenPainted ([bass] { return bass->getToggleState(); }, [this]
+        {
+            row << juce::String (juce::Time::getMillisecondCounterHiRes() - switchedAt, 1);
+            printAndFinish();
+        });
+
+        juce::Timer::callAfterDelay (5000, [this]
+        {
+            if (! finished)
+            {
+                row << "never";
+                complaints << "bench-gui: the window did not show the host's switch within five seconds\n";
+                printAndFinish();
+            }
+        });
+
+        std::thread host ([this]
+        {
+            auto* instrument = processor.parameters.getParameter (ParameterIDs::instrument);
+            switchedAt = juce::Time::getMillisecondCounterHiRes();
+            instrument->setValueNotifyingHost (1.0f);
+        });
+        host.join();
+    }
+
+    void printAndFinish()
+    {
+        finished = true;
+        std::cout << row.str() << " |" << std::endl;
+        std::cerr << complaints.str();
+        finish (complaints.str().empty() ? 0 : 1);
     }
 
     void finish (int status)
@@ -188,6 +283,9 @@ private:
     std::unique_ptr<BenchWindow> window;
     std::unique_ptr<AudioFeeder> feeder;
     CpuReading start;
+    std::ostringstream row, complaints;
+    double switchedAt = 0.0;
+    bool finished = false;
 };
 
 juce::JUCEApplicationBase* createApplication()
