@@ -168,7 +168,7 @@ void registerAll()
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
         for (const auto numChannels : { 1, 2 })
-            for (auto blockSize = 32; blockSize <= 4096; blockSize *= 2)
+            for (auto blockSize = SummaryReporter::smallestBlock; blockSize <= SummaryReporter::largestBlock; blockSize *= 2)
             {
                 const auto suffix = "/" + std::to_string (static_cast<int> (sampleRate)) + "/" + (numChannels == 1 ? "mono" : "stereo")
                                     + "/" + std::to_string (blockSize);
