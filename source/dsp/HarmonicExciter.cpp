@@ -1,5 +1,6 @@
 #include "HarmonicExciter.h"
 
+#include "ChannelLanes.h"
 #include "StageHelpers.h"
 
 namespace
@@ -61,7 +62,7 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
@@ -70,32 +71,49 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     discardNonFiniteMemory();
 }
 
-void HarmonicExciter::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+void HarmonicExciter::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
     auto* const amounts = tileAmounts.data();
+    const auto tile = static_cast<size_t> (StageHelpers::tileSize);
     StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-    {
-        auto* const samples = channels[ch] + start;
-        auto* const saturated = tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize);
+    // The high-pass, sample by sample with its memories in registers, a pair of
+    // channels per pass (one per lane); each channel's driven band goes to its own
+    // row of the scratch.
+    const auto coefficient = highPassCoeff;
 
-        // The high-pass, sample by sample with its memories in registers.
-        auto lastInput = previousInput[ch];
-        auto highPass = highPassState[ch];
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
+    {
+        constexpr auto numLanes = decltype (lanes)::value;
+        float* samples[numLanes];
+        float* bands[numLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            samples[lane] = channels[firstChannel + lane] + start;
+            bands[lane] = tileBands.data() + static_cast<size_t> (firstChannel + lane) * tile;
+        }
+
+        auto lastInput = ChannelLanes::gather<numLanes> (previousInput.data() + firstChannel);
+        auto highPass = ChannelLanes::gather<numLanes> (highPassState.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto x = samples[i];
-            highPass = ((highPass + x) - lastInput) * highPassCoeff;
+            const auto x = ChannelLanes::load<numLanes> (samples, i);
+            highPass = ((highPass + x) - lastInput) * coefficient;
             lastInput = x;
-            saturated[i] = (amounts[i] * driveRange + 1.0f) * highPass;
+            ChannelLanes::store (bands, i, (amounts[i] * driveRange + 1.0f) * highPass);
         }
 
-        previousInput[ch] = lastInput;
-        highPassState[ch] = highPass;
+        ChannelLanes::scatter (previousInput.data() + firstChannel, lastInput);
+        ChannelLanes::scatter (highPassState.data() + firstChannel, highPass);
+    });
 
-        // The saturation over the whole tile, then the addition.
+    // The saturation over each channel's whole tile, then the addition.
+    for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
+    {
+        auto* const samples = channels[ch] + start;
+        auto* const saturated = tileBands.data() + ch * tile;
+
         math->tanh (saturated, length);
 
         for (int i = 0; i < length; ++i)

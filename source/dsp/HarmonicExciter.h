@@ -27,7 +27,7 @@ public:
 
 private:
     void updateCoefficient() noexcept;
-    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;

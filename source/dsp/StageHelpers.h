@@ -38,10 +38,21 @@ void forEachTile (int numSamples, ProcessTile&& processTile)
 }
 
 // The amount smoother's values for the next numSamples samples, one step per
-// sample index whatever the number of channels, so that each channel's
-// recursive pass can then run on its own with its memories in registers.
+// sample index whatever the number of channels, so that each recursive pass can
+// then run on its own with its memories in registers. A smoother at rest gives
+// its target at every step, so then the array is simply filled with it.
 inline void nextAmounts (juce::SmoothedValue<float>& amount, float& currentAmount, float* amounts, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
+    if (! amount.isSmoothing())
+    {
+        currentAmount = amount.getTargetValue();
+        std::fill (amounts, amounts + numSamples, currentAmount);
+        return;
+    }
+
     auto value = currentAmount;
 
     for (int i = 0; i < numSamples; ++i)

@@ -1,5 +1,6 @@
 #include "SustainShaper.h"
 
+#include "ChannelLanes.h"
 #include "StageHelpers.h"
 
 #include <limits>
@@ -47,7 +48,7 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
@@ -56,38 +57,45 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
     discardNonFiniteMemory();
 }
 
-void SustainShaper::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+void SustainShaper::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
     auto* const amounts = tileAmounts.data();
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
     StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    // The envelopes, channel by channel with the envelope and the coefficients in
-    // registers (a store to the level array could otherwise alias a member).
-    const auto attack = attackCoeff;
-    const auto release = releaseCoeff;
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // The envelopes, a pair of channels per pass (one per lane), with the
+    // envelopes and the coefficients in registers; each channel's levels go to
+    // its own row of the scratch.
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
-        const auto* const samples = channels[ch] + start;
-        auto* const levels = tileLevels.data() + ch * tile;
-        auto env = envelope[ch];
+        constexpr auto numLanes = decltype (lanes)::value;
+        float* samples[numLanes];
+        float* levels[numLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            samples[lane] = channels[firstChannel + lane] + start;
+            levels[lane] = tileLevels.data() + static_cast<size_t> (firstChannel + lane) * tile;
+        }
+
+        const auto attack = ChannelLanes::broadcast<numLanes> (attackCoeff);
+        const auto release = ChannelLanes::broadcast<numLanes> (releaseCoeff);
+        auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto rectified = std::abs (samples[i]);
+            const auto rectified = ChannelLanes::absolute (ChannelLanes::load<numLanes> (samples, i));
             const auto coeff = rectified > env ? attack : release;
             env = coeff * env + (1.0f - coeff) * rectified;
-            levels[i] = env;
+            ChannelLanes::store (levels, i, env);
         }
 
-        envelope[ch] = env;
-    }
+        ChannelLanes::scatter (envelope.data() + firstChannel, env);
+    });
 
     // The gain law over the whole tile. Each loop is branch-free (every value is
     // computed, then picked) so that it vectorises; a sample at or above the
     // threshold keeps its value exactly.
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
     {
         auto* const levels = tileLevels.data() + ch * tile;
         auto* const gains = tileGains.data() + ch * tile;

@@ -25,7 +25,7 @@ public:
     const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
 
 private:
-    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;
