@@ -77,15 +77,12 @@ void SustainShaper::processTile (float* const* channels, int numChannels, int st
             levels[lane] = tileLevels.data() + static_cast<size_t> (firstChannel + lane) * tile;
         }
 
-        const auto attack = ChannelLanes::broadcast<numLanes> (attackCoeff);
-        const auto release = ChannelLanes::broadcast<numLanes> (releaseCoeff);
+        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
         auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto rectified = ChannelLanes::absolute (ChannelLanes::load<numLanes> (samples, i));
-            const auto coeff = rectified > env ? attack : release;
-            env = coeff * env + (1.0f - coeff) * rectified;
+            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (samples, i)), coefficients);
             ChannelLanes::store (levels, i, env);
         }
 

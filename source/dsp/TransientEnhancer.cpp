@@ -60,8 +60,7 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
         auto passAmount = amountAtBlockStart;
         auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
         auto previousEnv = ChannelLanes::gather<numLanes> (previousEnvelope.data() + firstChannel);
-        const auto attack = ChannelLanes::broadcast<numLanes> (attackCoeff);
-        const auto release = ChannelLanes::broadcast<numLanes> (releaseCoeff);
+        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
         const auto zero = ChannelLanes::broadcast<numLanes> (0.0f);
         auto amountValue = currentAmount;
 
@@ -70,9 +69,7 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
             amountValue = passAmount.getNextValue();
 
             const auto x = ChannelLanes::load<numLanes> (group, i);
-            const auto rectified = ChannelLanes::absolute (x);
-            const auto coeff = rectified > env ? attack : release;
-            env = coeff * env + (1.0f - coeff) * rectified;
+            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (x), coefficients);
             const auto increase = env - previousEnv;
             const auto rise = increase < zero ? zero : increase; // max (increase, 0)
             previousEnv = env;
