@@ -5,6 +5,15 @@
 #include <cmath>
 #include <vector>
 
+// A loop of plain arithmetic marked with this is compiled for AVX-512, AVX2 and
+// the baseline, and the widest the CPU has runs (chosen once, when the program is
+// loaded). The shipped code itself needs nothing beyond SSE2.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+    #define GLINTCRAFT_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+    #define GLINTCRAFT_WIDEST_VECTORS
+#endif
+
 // Small pieces shared by the restoration stages.
 namespace StageHelpers
 {

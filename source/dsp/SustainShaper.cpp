@@ -14,6 +14,40 @@ constexpr float thresholdDb = -30.0f;
 constexpr float floorDb = -100.0f;
 constexpr float ratioRange = 0.2f;
 
+// The gain law over one channel's tile: the logarithms of the envelopes become
+// levels in dB (in place) and the exponents of the gains. Branch-free (every
+// value is computed, then picked) so that it vectorises; IEEE arithmetic gives
+// every lane exactly what the scalar code would, at any vector width.
+GLINTCRAFT_WIDEST_VECTORS void toGainExponents (float* levels, float* gains, const float* amounts, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        // log10 gives -inf for a silent envelope and NaN for a NaN one: both
+        // take the floor, as an envelope that is not above 0 does.
+        const auto logarithm = levels[i];
+        const auto decibels = 20.0f * logarithm;
+        const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
+        const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
+        const auto ratio = amounts[i] * ratioRange + 1.0f;
+        levels[i] = levelDb;
+
+        const auto belowThreshold = thresholdDb - levelDb;
+        const auto gainDb = belowThreshold - belowThreshold / ratio;
+        const auto exponent = gainDb * 0.05f;
+        gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
+    }
+}
+
+// A sample at or above the threshold keeps its value exactly.
+GLINTCRAFT_WIDEST_VECTORS void applyGains (float* samples, const float* levels, const float* gains, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const auto sample = samples[i];
+        const auto raised = sample * gains[i];
+        samples[i] = levels[i] < thresholdDb ? raised : sample;
+    }
+}
 } // namespace
 
 SustainShaper::SustainShaper (VectorMath::InstructionSet instructionSet)
@@ -89,42 +123,16 @@ void SustainShaper::processTile (float* const* channels, int numChannels, int st
         ChannelLanes::scatter (envelope.data() + firstChannel, env);
     });
 
-    // The gain law over the whole tile. Each loop is branch-free (every value is
-    // computed, then picked) so that it vectorises; a sample at or above the
-    // threshold keeps its value exactly.
+    // The gain law over the whole tile, with the logarithm and the power at vector speed.
     for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
     {
         auto* const levels = tileLevels.data() + ch * tile;
         auto* const gains = tileGains.data() + ch * tile;
 
         math->log10 (levels, length);
-
-        for (int i = 0; i < length; ++i)
-        {
-            // log10 gives -inf for a silent envelope and NaN for a NaN one: both
-            // take the floor, as an envelope that is not above 0 does.
-            const auto logarithm = levels[i];
-            const auto decibels = 20.0f * logarithm;
-            const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
-            const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
-            const auto ratio = amounts[i] * ratioRange + 1.0f;
-            levels[i] = levelDb;
-
-            const auto belowThreshold = thresholdDb - levelDb;
-            const auto gainDb = belowThreshold - belowThreshold / ratio;
-            const auto exponent = gainDb * 0.05f;
-            gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
-        }
-
+        toGainExponents (levels, gains, amounts, length);
         math->exp10 (gains, length);
-
-        auto* const samples = channels[ch] + start;
-        for (int i = 0; i < length; ++i)
-        {
-            const auto sample = samples[i];
-            const auto raised = sample * gains[i];
-            samples[i] = levels[i] < thresholdDb ? raised : sample;
-        }
+        applyGains (channels[ch] + start, levels, gains, length);
     }
 }
 
