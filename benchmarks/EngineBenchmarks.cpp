@@ -141,11 +141,13 @@ void engine (benchmark::State& state, Settings settings, double sampleRate, int 
     reportRates (state, sampleRate, numChannels, blockSize);
 }
 
-// The engine alone on its scalar path, with the processor's settings.
-void scalarEngine (benchmark::State& state, double sampleRate, int numChannels, int blockSize)
+// The engine alone, without the processor around it, with the processor's
+// settings: on its scalar path (what the vector passes save), and on the
+// processor's own instruction set (what the processor's per-block work adds).
+void engineAlone (benchmark::State& state, VectorMath::InstructionSet instructionSet, double sampleRate, int numChannels, int blockSize)
 {
     const juce::ScopedNoDenormals noDenormals;
-    RestorationEngine engine (VectorMath::InstructionSet::scalar);
+    RestorationEngine engine (instructionSet);
     engine.prepare (sampleRate, numChannels, blockSize, 1.0f);
     const RestorationEngine::Settings settings;
 
@@ -183,7 +185,10 @@ void registerAll()
                     benchmark::RegisterBenchmark (("engine" + name).c_str(), engine, settings, sampleRate, numChannels, blockSize);
                 }
 
-                benchmark::RegisterBenchmark (("scalar/default" + suffix).c_str(), scalarEngine, sampleRate, numChannels, blockSize);
+                benchmark::RegisterBenchmark (("scalar/default" + suffix).c_str(), engineAlone, VectorMath::InstructionSet::scalar, sampleRate,
+                                              numChannels, blockSize);
+                benchmark::RegisterBenchmark (("alone/default" + suffix).c_str(), engineAlone, VectorMath::fastestAvailable(), sampleRate,
+                                              numChannels, blockSize);
             }
 }
 } // namespace

@@ -114,9 +114,14 @@ void SummaryReporter::printSummary (std::ostream& out) const
     const auto perSample = [&figure] (const char* layout, int block)
     { return figure (std::string ("engine/default/48000/") + layout + "/" + std::to_string (block), true); };
 
-    std::snprintf (line, sizeof (line), "\nDefault settings, 48 kHz, ns per sample-channel and the ratio to block %d:\n%5s | %10s %8s | %10s %8s\n",
-                   referenceBlock, "block", "stereo ns", "/512", "mono ns", "/512");
-    out << line << std::string (48, '-') << "\n";
+    const auto aloneNs = [&figure] (const char* layout, int block)
+    { return figure (std::string ("alone/default/48000/") + layout + "/" + std::to_string (block), true); };
+
+    std::snprintf (line, sizeof (line),
+                   "\nDefault settings, 48 kHz, ns per sample-channel and the ratio to block %d; \"alone\" is the engine without the processor:\n"
+                   "%5s | %10s %8s %10s | %10s %8s %10s\n",
+                   referenceBlock, "block", "stereo ns", "/512", "alone ns", "mono ns", "/512", "alone ns");
+    out << line << std::string (70, '-') << "\n";
 
     double worst[2] { 1.0, 1.0 };
     for (auto block = smallestBlock; block <= largestBlock; block *= 2)
@@ -132,8 +137,8 @@ void SummaryReporter::printSummary (std::ostream& out) const
                 worst[index] = ratios[index];
         }
 
-        std::snprintf (line, sizeof (line), "%5d | %10.2f %8.3f | %10.2f %8.3f\n", block, perSample ("stereo", block), ratios[0],
-                       perSample ("mono", block), ratios[1]);
+        std::snprintf (line, sizeof (line), "%5d | %10.2f %8.3f %10.2f | %10.2f %8.3f %10.2f\n", block, perSample ("stereo", block), ratios[0],
+                       aloneNs ("stereo", block), perSample ("mono", block), ratios[1], aloneNs ("mono", block));
         out << line;
     }
 
