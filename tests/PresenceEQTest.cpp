@@ -176,29 +176,32 @@ TEST (PresenceEQ, FiltersExactlyAsTheFrameworksBiquad)
     }
 }
 
-// A NaN or infinite sample reaching the shelf leaves its memories poisoned; the
-// next block must come out finite on every channel again.
+// A NaN or infinite sample reaching the shelf, or one so large that the filter
+// overflows, leaves its memories poisoned; the next block must come out finite on
+// every channel again.
 TEST (PresenceEQ, NonFiniteInputIsClearedWithinOneBlock)
 {
     constexpr double rate = 44100.0;
 
     for (const auto poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity() })
+                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max() })
         for (const auto numChannels : { 1, 2, 3 })
             for (auto poisonedChannel = 0; poisonedChannel < numChannels; ++poisonedChannel)
-            {
-                auto eq = preparedEQ (1.0f, false, rate, numChannels);
-                juce::AudioBuffer<float> block (numChannels, 64);
-                TestSignals::fillSine (block, 6000.0, rate);
-                block.setSample (poisonedChannel, 10, poison);
-                eq.process (block);
+                for (const auto poisonedSample : { 10, 63 })
+                {
+                    auto eq = preparedEQ (1.0f, false, rate, numChannels);
+                    juce::AudioBuffer<float> block (numChannels, 64);
+                    TestSignals::fillSine (block, 6000.0, rate);
+                    block.setSample (poisonedChannel, poisonedSample, poison);
+                    eq.process (block);
 
-                TestSignals::fillSine (block, 6000.0, rate);
-                eq.process (block);
+                    TestSignals::fillSine (block, 6000.0, rate);
+                    eq.process (block);
 
-                for (int ch = 0; ch < numChannels; ++ch)
-                    for (int i = 0; i < block.getNumSamples(); ++i)
-                        ASSERT_TRUE (std::isfinite (block.getSample (ch, i)))
-                            << poison << " in channel " << poisonedChannel << " of " << numChannels << ": channel " << ch << ", sample " << i;
-            }
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        for (int i = 0; i < block.getNumSamples(); ++i)
+                            ASSERT_TRUE (std::isfinite (block.getSample (ch, i)))
+                                << poison << " at sample " << poisonedSample << " of channel " << poisonedChannel << " of "
+                                << numChannels << ": channel " << ch << ", sample " << i;
+                }
 }
