@@ -9,8 +9,10 @@
 
 // processBlock of the real processor against two yardsticks over the same input:
 // a plain copy (the floor: what moving the samples costs) and the engine's
-// arithmetic as a bare loop. Beside them, for default settings, the engine on its
-// scalar path (the C library one value at a time): what the vector passes save. Every iteration copies the next block of a long
+// arithmetic as a bare loop. Beside them, for default settings, the engine without
+// the processor: on its scalar path (the C library one value at a time), what the
+// vector passes save; and on the processor's instruction set, what the processor's
+// own per-block work adds. Every iteration copies the next block of a long
 // plucked-string recording into the work buffer and processes it there, so all
 // three pay the same copy and see the same signal.
 namespace
