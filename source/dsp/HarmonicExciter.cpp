@@ -48,7 +48,7 @@ void HarmonicExciter::setInstrument (bool shouldBeBass)
 
 void HarmonicExciter::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void HarmonicExciter::updateCoefficient() noexcept

@@ -1,6 +1,7 @@
 #include "PresenceEQ.h"
 
 #include "ChannelLanes.h"
+#include "StageHelpers.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ void PresenceEQ::setInstrument (bool shouldBeBass)
 
 void PresenceEQ::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void PresenceEQ::updateCoefficients (float amountValue)

@@ -1,5 +1,7 @@
 #include "RestorationEngine.h"
 
+#include "StageHelpers.h"
+
 namespace
 {
 constexpr double wetMixRampSeconds = 0.03;
@@ -43,9 +45,17 @@ void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Setting
     presenceEQ.setAmount (settings.presence);
     sustainShaper.setAmount (settings.sustain);
 
-    wetMix.setTargetValue (settings.wetShare);
+    StageHelpers::setTarget (wetMix, settings.wetShare);
 
     const auto numSamples = buffer.getNumSamples();
+
+    // The usual block fits as it is and needs no chunk around it.
+    if (numSamples <= preparedBlockSize && buffer.getNumChannels() <= preparedChannels)
+    {
+        processChunk (buffer, settings.deltaMonitoring);
+        return;
+    }
+
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto start = 0;
@@ -65,7 +75,7 @@ void RestorationEngine::processChunk (juce::AudioBuffer<float>& chunk, bool delt
     const auto numChannels = chunk.getNumChannels();
 
     for (auto ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+        juce::FloatVectorOperations::copy (dryBuffer.getWritePointer (ch), chunk.getReadPointer (ch), numSamples);
 
     transientEnhancer.process (chunk);
     harmonicExciter.process (chunk);

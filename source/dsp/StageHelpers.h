@@ -24,6 +24,14 @@ inline float envelopeCoefficient (double sampleRate, double seconds) noexcept
     return std::exp (-1.0f / static_cast<float> (sampleRate * seconds));
 }
 
+// SmoothedValue::setTargetValue, with the usual call (the target of the block
+// before) settled by one comparison instead of the smoother's tolerance test.
+inline void setTarget (juce::SmoothedValue<float>& smoother, float target) noexcept
+{
+    if (! juce::exactlyEqual (target, smoother.getTargetValue()))
+        smoother.setTargetValue (target);
+}
+
 // A stage whose amount rests at 0 does no work at all and keeps its memories.
 inline bool isIdle (const juce::SmoothedValue<float>& amount) noexcept
 {

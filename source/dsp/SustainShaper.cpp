@@ -74,7 +74,7 @@ void SustainShaper::reset()
 
 void SustainShaper::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING

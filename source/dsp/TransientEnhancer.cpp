@@ -34,7 +34,7 @@ void TransientEnhancer::reset()
 
 void TransientEnhancer::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
