@@ -3,9 +3,7 @@
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "SavedStateReader.h"
-
-#include <cstdint>
-#include <cstring>
+#include "dsp/BlockPeak.h"
 
 namespace
 {
@@ -61,62 +59,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedFlag)
 };
-
-// The largest magnitude in the block, 0 for an empty one: what the buffer's
-// getMagnitude gives, found in one pass that looks for the largest |x| alone,
-// where the framework looks for the smallest and the largest value of each
-// channel in a call of its own. A NaN sample is passed over.
-namespace Peak
-{
-using Quad = float __attribute__ ((vector_size (4 * sizeof (float))));
-using QuadBits = std::int32_t __attribute__ ((vector_size (4 * sizeof (float))));
-constexpr int lanes = static_cast<int> (sizeof (Quad) / sizeof (float));
-
-// The larger of the running peaks and |x| for four samples, lane by lane.
-inline Quad raise (Quad peaks, const float* samples) noexcept
-{
-    QuadBits bits;
-    std::memcpy (&bits, samples, sizeof (bits));
-    bits &= 0x7fffffff;
-    Quad magnitudes;
-    std::memcpy (&magnitudes, &bits, sizeof (magnitudes));
-    return magnitudes > peaks ? magnitudes : peaks;
-}
-} // namespace Peak
-
-float peakGain (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const auto numSamples = buffer.getNumSamples();
-
-    // Two running peaks, so that neighbouring comparisons need not wait on each other.
-    Peak::Quad first {}, second {};
-    auto peak = 0.0f;
-
-    for (auto ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const auto* samples = buffer.getReadPointer (ch);
-        auto i = 0;
-
-        for (; i + 2 * Peak::lanes <= numSamples; i += 2 * Peak::lanes)
-        {
-            first = Peak::raise (first, samples + i);
-            second = Peak::raise (second, samples + i + Peak::lanes);
-        }
-
-        for (; i + Peak::lanes <= numSamples; i += Peak::lanes)
-            first = Peak::raise (first, samples + i);
-
-        for (; i < numSamples; ++i)
-            peak = std::abs (samples[i]) > peak ? std::abs (samples[i]) : peak;
-    }
-
-    first = second > first ? second : first;
-
-    for (auto lane = 0; lane < Peak::lanes; ++lane)
-        peak = first[lane] > peak ? first[lane] : peak;
-
-    return peak;
-}
 
 void writeSnapshot (juce::XmlElement& xml, const juce::String& prefix, const GlintcraftAudioProcessor::SoundSnapshot& snapshot)
 {
@@ -302,7 +244,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto ch = getTotalNumInputChannels(); ch < numOutputs; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    const auto inputPeak = peakGain (buffer);
+    const auto inputPeak = BlockPeak::magnitude (buffer);
     inputPeakGain.store (inputPeak, std::memory_order_relaxed);
 
     if (bypassValue->load() > 0.5f)
@@ -321,7 +263,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
     engine.process (buffer, settings);
 
-    outputPeakGain.store (peakGain (buffer), std::memory_order_relaxed);
+    outputPeakGain.store (BlockPeak::magnitude (buffer), std::memory_order_relaxed);
 }
 
 // The meters read a level far less often than blocks arrive, so the logarithm is

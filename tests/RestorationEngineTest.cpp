@@ -1,4 +1,5 @@
 #include "PluckSignal.h"
+#include "dsp/BlockPeak.h"
 #include "dsp/RestorationEngine.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,43 @@ TEST (RestorationEngine, EachChannelComesOutAsItWouldAlone)
             }
         }
     }
+}
+
+// The meters' peak: a loud sample at every position of every channel, for every
+// length around the four- and eight-sample steps of the pass and its tail, is
+// found exactly, as the framework's own magnitude finds it.
+TEST (BlockPeak, FindsTheLargestMagnitudeAtEveryPositionLengthAndChannelCount)
+{
+    juce::Random random (18);
+
+    for (int numChannels = 1; numChannels <= 3; ++numChannels)
+        for (int numSamples = 1; numSamples <= 40; ++numSamples)
+            for (int peakChannel = 0; peakChannel < numChannels; ++peakChannel)
+                for (int peakSample = 0; peakSample < numSamples; ++peakSample)
+                {
+                    juce::AudioBuffer<float> block (numChannels, numSamples);
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        for (int i = 0; i < numSamples; ++i)
+                            block.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+                    block.setSample (peakChannel, peakSample, peakSample % 2 == 0 ? -1.5f : 1.5f);
+
+                    ASSERT_EQ (BlockPeak::magnitude (block), 1.5f) << numChannels << " channels, " << numSamples << " samples, at "
+                                                                    << peakChannel << "/" << peakSample;
+                    ASSERT_EQ (BlockPeak::magnitude (block), block.getMagnitude (0, numSamples));
+                }
+}
+
+TEST (BlockPeak, AnEmptyBlockIsZeroAndANaNSampleIsPassedOver)
+{
+    EXPECT_EQ (BlockPeak::magnitude (juce::AudioBuffer<float> (0, 16)), 0.0f);
+    EXPECT_EQ (BlockPeak::magnitude (juce::AudioBuffer<float> (2, 0)), 0.0f);
+
+    // In the four-lane part and in the tail alike.
+    juce::AudioBuffer<float> block (1, 11);
+    block.clear();
+    block.setSample (0, 2, std::numeric_limits<float>::quiet_NaN());
+    block.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    block.setSample (0, 5, -0.25f);
+    EXPECT_EQ (BlockPeak::magnitude (block), 0.25f);
 }
