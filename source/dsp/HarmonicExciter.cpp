@@ -24,7 +24,7 @@ void HarmonicExciter::prepare (double newSampleRate, int numChannels)
     sampleRate = newSampleRate;
     previousInput.assign (static_cast<size_t> (numChannels), 0.0f);
     highPassState.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileAmounts.prepare();
     tileBands.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     updateCoefficient();
     amount.reset (sampleRate, amountRampSeconds);
@@ -73,9 +73,8 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
 
 void HarmonicExciter::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
-    auto* const amounts = tileAmounts.data();
+    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
-    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
     // The high-pass, sample by sample with its memories in registers, a pair of
     // channels per pass (one per lane); each channel's driven band goes to its own

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 // A loop of plain arithmetic marked with this is compiled for AVX-512, AVX2 and
@@ -54,32 +55,59 @@ void forEachTile (int numSamples, ProcessTile&& processTile)
         processTile (start, std::min (tileSize, numSamples - start));
 }
 
-// The amount smoother's values for the next numSamples samples, one step per
+// The amount smoother's values for the next samples of a tile, one step per
 // sample index whatever the number of channels, so that each recursive pass can
 // then run on its own with its memories in registers. A smoother at rest gives
-// its target at every step, so then the array is simply filled with it.
-inline void nextAmounts (juce::SmoothedValue<float>& amount, float& currentAmount, float* amounts, int numSamples) noexcept
+// its target at every step: the tile is then filled with it once and kept as it
+// is for as long as the smoother rests there.
+class AmountTile
 {
-    if (numSamples <= 0)
-        return;
-
-    if (! amount.isSmoothing())
+public:
+    void prepare()
     {
-        currentAmount = amount.getTargetValue();
-        std::fill (amounts, amounts + numSamples, currentAmount);
-        return;
+        values.assign (static_cast<size_t> (tileSize), 0.0f);
+        holdsRestingValue = false;
     }
 
-    auto value = currentAmount;
-
-    for (int i = 0; i < numSamples; ++i)
+    // Steps the smoother numSamples times (at most one tile) and returns the values.
+    const float* next (juce::SmoothedValue<float>& amount, float& currentAmount, int numSamples) noexcept
     {
-        value = amount.getNextValue();
-        amounts[i] = value;
+        if (numSamples <= 0)
+            return values.data();
+
+        if (! amount.isSmoothing())
+        {
+            currentAmount = amount.getTargetValue();
+
+            // Compared bit for bit: -0 and +0 give different signs of zero downstream.
+            if (! holdsRestingValue || std::memcmp (&restingValue, &currentAmount, sizeof (float)) != 0)
+            {
+                std::fill (values.begin(), values.end(), currentAmount);
+                restingValue = currentAmount;
+                holdsRestingValue = true;
+            }
+
+            return values.data();
+        }
+
+        holdsRestingValue = false;
+        auto value = currentAmount;
+
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            value = amount.getNextValue();
+            values[i] = value;
+        }
+
+        currentAmount = value;
+        return values.data();
     }
 
-    currentAmount = value;
-}
+private:
+    std::vector<float> values;
+    float restingValue = 0.0f;
+    bool holdsRestingValue = false;
+};
 
 // One NaN or Inf sample from upstream would otherwise stay in an envelope or a
 // filter memory for good and silence the channel with NaNs. Checked once per

@@ -59,7 +59,7 @@ void SustainShaper::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
     envelope.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileAmounts.prepare();
     tileLevels.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     tileGains.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     attackCoeff = StageHelpers::envelopeCoefficient (sampleRate, attackSeconds);
@@ -93,9 +93,8 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
 
 void SustainShaper::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
-    auto* const amounts = tileAmounts.data();
+    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
-    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
     // The envelopes, a pair of channels per pass (one per lane), with the
     // envelopes and the coefficients in registers; each channel's levels go to

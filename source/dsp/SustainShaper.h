@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "StageHelpers.h"
 #include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -40,7 +41,7 @@ private:
 
     // One tile of scratch: the amount of each sample, and per channel the level
     // (envelope, then its logarithm, then dB) and the gain (exponent, then gain).
-    std::vector<float> tileAmounts;
+    StageHelpers::AmountTile tileAmounts;
     std::vector<float> tileLevels;
     std::vector<float> tileGains;
 };
