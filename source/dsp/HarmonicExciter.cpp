@@ -11,6 +11,14 @@ constexpr double bassTimeConstant = 1.9894367886486917e-04;
 constexpr double amountRampSeconds = 0.02;
 constexpr float driveRange = 3.0f;
 constexpr float bandLevel = 0.3f;
+
+// The saturated band added to the signal, at the widest vectors the CPU has; each
+// sample gets exactly the arithmetic of a plain loop.
+GLINTCRAFT_WIDEST_VECTORS void addBand (float* samples, const float* saturated, const float* amounts, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+}
 } // namespace
 
 HarmonicExciter::HarmonicExciter (VectorMath::InstructionSet instructionSet)
@@ -114,9 +122,7 @@ void HarmonicExciter::processTile (float* const* channels, int numChannels, int 
         auto* const saturated = tileBands.data() + ch * tile;
 
         math->tanh (saturated, length);
-
-        for (int i = 0; i < length; ++i)
-            samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+        addBand (samples, saturated, amounts, length);
     }
 }
 

@@ -5,6 +5,14 @@
 namespace
 {
 constexpr double wetMixRampSeconds = 0.03;
+
+// A steady mix of one channel, at the widest vectors the CPU has; each sample gets
+// exactly the arithmetic of a plain loop.
+GLINTCRAFT_WIDEST_VECTORS void mixSteady (float* wet, const float* dry, float dryGain, float wetGain, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        wet[i] = (dry[i] * dryGain) + (wet[i] * wetGain);
+}
 } // namespace
 
 RestorationEngine::RestorationEngine (VectorMath::InstructionSet instructionSet)
@@ -124,6 +132,5 @@ void RestorationEngine::mix (juce::AudioBuffer<float>& chunk) noexcept
     const auto dryGain = 1.0f - wetGain;
 
     for (auto ch = 0; ch < numChannels; ++ch)
-        for (auto i = 0; i < numSamples; ++i)
-            wet[ch][i] = (dry[ch][i] * dryGain) + (wet[ch][i] * wetGain);
+        mixSteady (wet[ch], dry[ch], dryGain, wetGain, numSamples);
 }
