@@ -244,12 +244,12 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto ch = getTotalNumInputChannels(); ch < numOutputs; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    const auto inputPeak = BlockPeak::magnitude (buffer);
-    inputPeakGain.store (inputPeak, std::memory_order_relaxed);
+    const auto inputDb = juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer));
+    inputLevelDb.store (inputDb, std::memory_order_relaxed);
 
     if (bypassValue->load() > 0.5f)
     {
-        outputPeakGain.store (inputPeak, std::memory_order_relaxed);
+        outputLevelDb.store (inputDb, std::memory_order_relaxed);
         return;
     }
 
@@ -263,19 +263,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
     engine.process (buffer, settings);
 
-    outputPeakGain.store (BlockPeak::magnitude (buffer), std::memory_order_relaxed);
-}
-
-// The meters read a level far less often than blocks arrive, so the logarithm is
-// taken here, on the reader's thread, rather than twice per block on the audio thread.
-float GlintcraftAudioProcessor::getInputLevelDb() const noexcept
-{
-    return juce::Decibels::gainToDecibels (inputPeakGain.load (std::memory_order_relaxed));
-}
-
-float GlintcraftAudioProcessor::getOutputLevelDb() const noexcept
-{
-    return juce::Decibels::gainToDecibels (outputPeakGain.load (std::memory_order_relaxed));
+    outputLevelDb.store (juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)), std::memory_order_relaxed);
 }
 
 //==============================================================================

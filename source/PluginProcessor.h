@@ -89,8 +89,8 @@ public:
     HostAnnouncer& getHostAnnouncer() noexcept { return hostAnnouncer; }
 
     // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
-    float getInputLevelDb() const noexcept;
-    float getOutputLevelDb() const noexcept;
+    float getInputLevelDb() const noexcept { return inputLevelDb.load (std::memory_order_relaxed); }
+    float getOutputLevelDb() const noexcept { return outputLevelDb.load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -149,9 +149,8 @@ private:
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
 
-    // The last block's peak magnitudes, written once per block.
-    std::atomic<float> inputPeakGain { 0.0f };
-    std::atomic<float> outputPeakGain { 0.0f };
+    std::atomic<float> inputLevelDb { -100.0f };
+    std::atomic<float> outputLevelDb { -100.0f };
 
     // The controls the macro and the A/B recall move are announced to the host
     // again once the host's own change is over (see HostAnnouncer).
