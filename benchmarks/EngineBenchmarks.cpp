@@ -9,8 +9,10 @@
 
 // processBlock of the real processor against two yardsticks over the same input:
 // a plain copy (the floor: what moving the samples costs) and the engine's
-// arithmetic as a bare loop. Beside them, for default settings, the engine on its
-// scalar path (the C library one value at a time): what the vector passes save. Every iteration copies the next block of a long
+// arithmetic as a bare loop. Beside them, for default settings, the engine without
+// the processor: on its scalar path (the C library one value at a time), what the
+// vector passes save; and on the processor's instruction set, what the processor's
+// own per-block work adds. Every iteration copies the next block of a long
 // plucked-string recording into the work buffer and processes it there, so all
 // three pay the same copy and see the same signal.
 namespace
@@ -141,11 +143,13 @@ void engine (benchmark::State& state, Settings settings, double sampleRate, int 
     reportRates (state, sampleRate, numChannels, blockSize);
 }
 
-// The engine alone on its scalar path, with the processor's settings.
-void scalarEngine (benchmark::State& state, double sampleRate, int numChannels, int blockSize)
+// The engine alone, without the processor around it, with the processor's
+// settings: on its scalar path (what the vector passes save), and on the
+// processor's own instruction set (what the processor's per-block work adds).
+void engineAlone (benchmark::State& state, VectorMath::InstructionSet instructionSet, double sampleRate, int numChannels, int blockSize)
 {
     const juce::ScopedNoDenormals noDenormals;
-    RestorationEngine engine (VectorMath::InstructionSet::scalar);
+    RestorationEngine engine (instructionSet);
     engine.prepare (sampleRate, numChannels, blockSize, 1.0f);
     const RestorationEngine::Settings settings;
 
@@ -168,7 +172,7 @@ void registerAll()
 {
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
         for (const auto numChannels : { 1, 2 })
-            for (auto blockSize = 32; blockSize <= 4096; blockSize *= 2)
+            for (auto blockSize = SummaryReporter::smallestBlock; blockSize <= SummaryReporter::largestBlock; blockSize *= 2)
             {
                 const auto suffix = "/" + std::to_string (static_cast<int> (sampleRate)) + "/" + (numChannels == 1 ? "mono" : "stereo")
                                     + "/" + std::to_string (blockSize);
@@ -183,7 +187,10 @@ void registerAll()
                     benchmark::RegisterBenchmark (("engine" + name).c_str(), engine, settings, sampleRate, numChannels, blockSize);
                 }
 
-                benchmark::RegisterBenchmark (("scalar/default" + suffix).c_str(), scalarEngine, sampleRate, numChannels, blockSize);
+                benchmark::RegisterBenchmark (("scalar/default" + suffix).c_str(), engineAlone, VectorMath::InstructionSet::scalar, sampleRate,
+                                              numChannels, blockSize);
+                benchmark::RegisterBenchmark (("alone/default" + suffix).c_str(), engineAlone, VectorMath::fastestAvailable(), sampleRate,
+                                              numChannels, blockSize);
             }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "SummaryReporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -108,22 +109,45 @@ void SummaryReporter::printSummary (std::ostream& out) const
     }
     out << "\n";
 
-    // Flatness: the spread of the engine's cost per sample over the block sizes.
-    for (const auto* layout : { "stereo", "mono" })
-    {
-        std::vector<double> perBlock;
-        for (auto block = 32; block <= 4096; block *= 2)
-            if (const auto ns = figure (std::string ("engine/default/48000/") + layout + "/" + std::to_string (block), true); ns > 0.0)
-                perBlock.push_back (ns);
+    // Flatness: each block size's cost per sample against block 512's, per layout.
+    constexpr auto referenceBlock = 512;
+    const auto perSample = [&figure] (const char* layout, int block)
+    { return figure (std::string ("engine/default/48000/") + layout + "/" + std::to_string (block), true); };
 
-        if (perBlock.size() > 1)
+    const auto aloneNs = [&figure] (const char* layout, int block)
+    { return figure (std::string ("alone/default/48000/") + layout + "/" + std::to_string (block), true); };
+
+    std::snprintf (line, sizeof (line),
+                   "\nDefault settings, 48 kHz, ns per sample-channel and the ratio to block %d; \"alone\" is the engine without the processor:\n"
+                   "%5s | %10s %8s %10s | %10s %8s %10s\n",
+                   referenceBlock, "block", "stereo ns", "/512", "alone ns", "mono ns", "/512", "alone ns");
+    out << line << std::string (70, '-') << "\n";
+
+    double worst[2] { 1.0, 1.0 };
+    for (auto block = smallestBlock; block <= largestBlock; block *= 2)
+    {
+        double ratios[2] {};
+        for (auto index = 0; index < 2; ++index)
         {
-            const auto [lowest, highest] = std::minmax_element (perBlock.begin(), perBlock.end());
-            const auto spread = *highest / *lowest;
-            std::snprintf (line, sizeof (line),
-                           "Cost per sample over blocks 32..4096 (default, 48 kHz %s): %.2f to %.2f ns, highest/lowest %.3f (at most %.2f): %s\n",
-                           layout, *lowest, *highest, spread, flatnessGoal, spread <= flatnessGoal ? "met" : "MISSED");
-            out << line;
+            const auto* layout = index == 0 ? "stereo" : "mono";
+            const auto reference = perSample (layout, referenceBlock);
+            ratios[index] = reference > 0.0 ? perSample (layout, block) / reference : 0.0;
+
+            if (ratios[index] > 0.0 && std::abs (ratios[index] - 1.0) > std::abs (worst[index] - 1.0))
+                worst[index] = ratios[index];
         }
+
+        std::snprintf (line, sizeof (line), "%5d | %10.2f %8.3f %10.2f | %10.2f %8.3f %10.2f\n", block, perSample ("stereo", block), ratios[0],
+                       aloneNs ("stereo", block), perSample ("mono", block), ratios[1], aloneNs ("mono", block));
+        out << line;
+    }
+
+    for (auto index = 0; index < 2; ++index)
+    {
+        const auto withinGoal = std::abs (worst[index] - 1.0) <= flatnessGoal - 1.0;
+        std::snprintf (line, sizeof (line), "Goal, %s blocks %d..%d within %.0f%% of block %d: furthest %.3f: %s\n",
+                       index == 0 ? "stereo" : "mono", smallestBlock, largestBlock, 100.0 * (flatnessGoal - 1.0), referenceBlock,
+                       worst[index], withinGoal ? "met" : "MISSED");
+        out << line;
     }
 }

@@ -62,6 +62,12 @@ void HostAnnouncer::announcePending()
 
 void HostAnnouncer::announceHostThreadChanges() GLINTCRAFT_NONBLOCKING
 {
+    // Nearly every block finds nothing marked: a plain read then saves the locked
+    // exchange. A mark that lands just after it waits for the next block, as one
+    // landing just after the exchange would.
+    if (pendingFromHostThreads.load (std::memory_order_relaxed) == 0)
+        return;
+
     announce (pendingFromHostThreads.exchange (0));
 }
 

@@ -3,6 +3,7 @@
 #include "ParameterIDs.h"
 #include "PluginEditor.h"
 #include "SavedStateReader.h"
+#include "dsp/BlockPeak.h"
 
 namespace
 {
@@ -58,14 +59,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedFlag)
 };
-
-float peakDecibels (const juce::AudioBuffer<float>& buffer)
-{
-    if (buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
-        return -100.0f;
-
-    return juce::Decibels::gainToDecibels (buffer.getMagnitude (0, buffer.getNumSamples()));
-}
 
 void writeSnapshot (juce::XmlElement& xml, const juce::String& prefix, const GlintcraftAudioProcessor::SoundSnapshot& snapshot)
 {
@@ -251,11 +244,12 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto ch = getTotalNumInputChannels(); ch < numOutputs; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    inputLevelDb.store (peakDecibels (buffer));
+    const auto inputDb = juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer));
+    inputLevelDb.store (inputDb, std::memory_order_relaxed);
 
     if (bypassValue->load() > 0.5f)
     {
-        outputLevelDb.store (inputLevelDb.load());
+        outputLevelDb.store (inputDb, std::memory_order_relaxed);
         return;
     }
 
@@ -269,7 +263,7 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
     engine.process (buffer, settings);
 
-    outputLevelDb.store (peakDecibels (buffer));
+    outputLevelDb.store (juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)), std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -322,8 +316,11 @@ void GlintcraftAudioProcessor::startBlockOnTheParameterSide() noexcept GLINTCRAF
     // next block on the host sends back what it hears now.
     hostAnnouncer.announceHostThreadChanges();
 
+    // Read before written: a flag that is already down (nearly every block) then
+    // costs no locked store.
     for (auto& moved : macroMovedThisBlock)
-        moved.store (false);
+        if (moved.load (std::memory_order_relaxed))
+            moved.store (false);
 }
 
 bool GlintcraftAudioProcessor::isStaleHostEcho (size_t control, float newValue) const noexcept

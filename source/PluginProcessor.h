@@ -89,8 +89,8 @@ public:
     HostAnnouncer& getHostAnnouncer() noexcept { return hostAnnouncer; }
 
     // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
-    float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
-    float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
+    float getInputLevelDb() const noexcept { return inputLevelDb.load (std::memory_order_relaxed); }
+    float getOutputLevelDb() const noexcept { return outputLevelDb.load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -128,3 +128,80 @@ TEST (PresenceEQ, PreparingForMoreChannelsSharesOneCoefficientSet)
     eq.process (buffer);
     EXPECT_TRUE (std::equal (buffer.getReadPointer (0), buffer.getReadPointer (0) + 256, buffer.getReadPointer (1)));
 }
+
+// The shelf runs the framework's transposed direct form II biquad with its order
+// of operations, so it gives that filter's output bit for bit: mono, stereo (two
+// channels in one pass) and an odd third channel, while the amount ramps and after
+// an instrument switch.
+TEST (PresenceEQ, FiltersExactlyAsTheFrameworksBiquad)
+{
+    constexpr double rate = 48000.0;
+
+    for (const auto numChannels : { 1, 2, 3 })
+    {
+        auto eq = preparedEQ (0.2f, false, rate, numChannels);
+        std::vector<juce::dsp::IIR::Filter<float>> reference;
+        for (int ch = 0; ch < numChannels; ++ch)
+            reference.emplace_back (new PresenceEQ::Coefficients (eq.getCoefficients()));
+
+        juce::AudioBuffer<float> input (numChannels, 4096);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            juce::AudioBuffer<float> one (1, input.getNumSamples());
+            TestSignals::fillPlucks (one, rate, ch + 1);
+            input.copyFrom (ch, 0, one, 0, 0, input.getNumSamples());
+        }
+
+        eq.setAmount (1.0f);
+        for (int start = 0; start < input.getNumSamples(); start += 256)
+        {
+            if (start == 2048)
+                eq.setInstrument (true);
+
+            juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), numChannels, start, 256);
+            juce::AudioBuffer<float> expected;
+            expected.makeCopyOf (block);
+            eq.process (block);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& filter = reference[static_cast<size_t> (ch)];
+                *filter.coefficients = eq.getCoefficients(); // the set the block was filtered with
+                juce::dsp::AudioBlock<float> channel (expected.getArrayOfWritePointers() + ch, 1, 256);
+                filter.process (juce::dsp::ProcessContextReplacing<float> (channel));
+            }
+
+            EXPECT_TRUE (TestSignals::bitIdentical (block, expected)) << numChannels << " channels, block at " << start;
+        }
+    }
+}
+
+// A NaN or infinite sample reaching the shelf, or one so large that the filter
+// overflows, leaves its memories poisoned; the next block must come out finite on
+// every channel again.
+TEST (PresenceEQ, NonFiniteInputIsClearedWithinOneBlock)
+{
+    constexpr double rate = 44100.0;
+
+    for (const auto poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max() })
+        for (const auto numChannels : { 1, 2, 3 })
+            for (auto poisonedChannel = 0; poisonedChannel < numChannels; ++poisonedChannel)
+                for (const auto poisonedSample : { 10, 63 })
+                {
+                    auto eq = preparedEQ (1.0f, false, rate, numChannels);
+                    juce::AudioBuffer<float> block (numChannels, 64);
+                    TestSignals::fillSine (block, 6000.0, rate);
+                    block.setSample (poisonedChannel, poisonedSample, poison);
+                    eq.process (block);
+
+                    TestSignals::fillSine (block, 6000.0, rate);
+                    eq.process (block);
+
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        for (int i = 0; i < block.getNumSamples(); ++i)
+                            ASSERT_TRUE (std::isfinite (block.getSample (ch, i)))
+                                << poison << " at sample " << poisonedSample << " of channel " << poisonedChannel << " of "
+                                << numChannels << ": channel " << ch << ", sample " << i;
+                }
+}

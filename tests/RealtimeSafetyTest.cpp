@@ -24,7 +24,7 @@ std::vector<Configuration> allConfigurations()
 {
     std::vector<Configuration> configurations;
     for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
-        for (const auto size : { 1, 32, 64, 256, 512, 1024, 4096 })
+        for (const auto size : { 1, 16, 32, 64, 256, 512, 1024, 4096 })
             for (const auto channels : { 1, 2 })
                 configurations.push_back ({ rate, size, channels });
     return configurations;

@@ -1,4 +1,5 @@
 #include "PluckSignal.h"
+#include "dsp/BlockPeak.h"
 #include "dsp/RestorationEngine.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,109 @@ TEST (RestorationEngine, OutputDoesNotDependOnBlockBoundariesWhileSteady)
     for (const auto& [prepared, hostBlock] : std::map<int, int> { { 1, 1 }, { 37, 37 }, { 255, 1000 }, { 256, 256 }, { 4096, 6000 } })
         EXPECT_EQ (largestDifference (renderInBlocks (prepared, hostBlock), expected), 0.0f)
             << "prepared " << prepared << ", host block " << hostBlock;
+}
+
+// Two channels run their recursions in one pass, one channel per vector lane, and
+// an odd channel has a pass of its own. Each lane must do exactly what a channel
+// alone does: every channel of a stereo or three-channel render equals the mono
+// render of that channel, bit for bit, through ramps, an instrument switch and
+// both monitor modes, on every instruction set.
+TEST (RestorationEngine, EachChannelComesOutAsItWouldAlone)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int length = 9600;
+
+    const auto settingsAt = [] (int start)
+    {
+        RestorationEngine::Settings settings;
+        settings.attack = settings.harmonic = settings.presence = settings.sustain = start < length / 2 ? 1.0f : 0.3f;
+        settings.isBass = start >= length / 3;
+        settings.wetShare = start < length / 2 ? 1.0f : 0.6f;
+        settings.deltaMonitoring = start >= 3 * length / 4;
+        return settings;
+    };
+
+    const auto renderAll = [&] (InstructionSet set, juce::AudioBuffer<float> signal)
+    {
+        RestorationEngine engine (set);
+        engine.prepare (sampleRate, signal.getNumChannels(), 256, 1.0f);
+        const juce::ScopedNoDenormals noDenormals;
+
+        for (int start = 0; start < length; start += 100)
+        {
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, 100);
+            engine.process (block, settingsAt (start));
+        }
+        return signal;
+    };
+
+    std::vector<InstructionSet> sets { InstructionSet::scalar };
+    for (const auto set : vectorSetsOfThisCpu())
+        sets.push_back (set);
+
+    for (const auto numChannels : { 2, 3 })
+    {
+        // A different note on every channel, the second starting later.
+        juce::AudioBuffer<float> input (numChannels, length);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto channel = PluckSignal::generate (sampleRate * (1.0 + 0.1 * ch), 1, length);
+            input.copyFrom (ch, ch * 300, channel, 0, 0, length - ch * 300);
+            input.clear (ch, 0, ch * 300);
+        }
+
+        for (const auto set : sets)
+        {
+            const auto together = renderAll (set, input);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                juce::AudioBuffer<float> alone (1, length);
+                alone.copyFrom (0, 0, input, ch, 0, length);
+                alone = renderAll (set, alone);
+
+                EXPECT_EQ (std::memcmp (alone.getReadPointer (0), together.getReadPointer (ch), sizeof (float) * length), 0)
+                    << "channel " << ch << " of " << numChannels << ", " << VectorMath::getName (set);
+            }
+        }
+    }
+}
+
+// The meters' peak: a loud sample at every position of every channel, for every
+// length around the four- and eight-sample steps of the pass and its tail, is
+// found exactly, as the framework's own magnitude finds it.
+TEST (BlockPeak, FindsTheLargestMagnitudeAtEveryPositionLengthAndChannelCount)
+{
+    juce::Random random (18);
+
+    for (int numChannels = 1; numChannels <= 3; ++numChannels)
+        for (int numSamples = 1; numSamples <= 40; ++numSamples)
+            for (int peakChannel = 0; peakChannel < numChannels; ++peakChannel)
+                for (int peakSample = 0; peakSample < numSamples; ++peakSample)
+                {
+                    juce::AudioBuffer<float> block (numChannels, numSamples);
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        for (int i = 0; i < numSamples; ++i)
+                            block.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+                    block.setSample (peakChannel, peakSample, peakSample % 2 == 0 ? -1.5f : 1.5f);
+
+                    ASSERT_EQ (BlockPeak::magnitude (block), 1.5f) << numChannels << " channels, " << numSamples << " samples, at "
+                                                                    << peakChannel << "/" << peakSample;
+                    ASSERT_EQ (BlockPeak::magnitude (block), block.getMagnitude (0, numSamples));
+                }
+}
+
+TEST (BlockPeak, AnEmptyBlockIsZeroAndANaNSampleIsPassedOver)
+{
+    EXPECT_EQ (BlockPeak::magnitude (juce::AudioBuffer<float> (0, 16)), 0.0f);
+    EXPECT_EQ (BlockPeak::magnitude (juce::AudioBuffer<float> (2, 0)), 0.0f);
+
+    // In the four-lane part and in the tail alike.
+    juce::AudioBuffer<float> block (1, 11);
+    block.clear();
+    block.setSample (0, 2, std::numeric_limits<float>::quiet_NaN());
+    block.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    block.setSample (0, 5, -0.25f);
+    EXPECT_EQ (BlockPeak::magnitude (block), 0.25f);
 }

@@ -1,5 +1,6 @@
 #include "HarmonicExciter.h"
 
+#include "ChannelLanes.h"
 #include "StageHelpers.h"
 
 namespace
@@ -10,6 +11,14 @@ constexpr double bassTimeConstant = 1.9894367886486917e-04;
 constexpr double amountRampSeconds = 0.02;
 constexpr float driveRange = 3.0f;
 constexpr float bandLevel = 0.3f;
+
+// The saturated band added to the signal, at the widest vectors the CPU has; each
+// sample gets exactly the arithmetic of a plain loop.
+GLINTCRAFT_WIDEST_VECTORS void addBand (float* samples, const float* saturated, const float* amounts, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+}
 } // namespace
 
 HarmonicExciter::HarmonicExciter (VectorMath::InstructionSet instructionSet)
@@ -23,7 +32,7 @@ void HarmonicExciter::prepare (double newSampleRate, int numChannels)
     sampleRate = newSampleRate;
     previousInput.assign (static_cast<size_t> (numChannels), 0.0f);
     highPassState.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileAmounts.prepare();
     tileBands.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     updateCoefficient();
     amount.reset (sampleRate, amountRampSeconds);
@@ -47,7 +56,7 @@ void HarmonicExciter::setInstrument (bool shouldBeBass)
 
 void HarmonicExciter::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void HarmonicExciter::updateCoefficient() noexcept
@@ -61,7 +70,7 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
@@ -70,36 +79,50 @@ void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONB
     discardNonFiniteMemory();
 }
 
-void HarmonicExciter::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+void HarmonicExciter::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
-    auto* const amounts = tileAmounts.data();
-    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
+    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
+    const auto tile = static_cast<size_t> (StageHelpers::tileSize);
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // The high-pass, sample by sample with its memories in registers, a pair of
+    // channels per pass (one per lane); each channel's driven band goes to its own
+    // row of the scratch.
+    const auto coefficient = highPassCoeff;
+
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
-        auto* const samples = channels[ch] + start;
-        auto* const saturated = tileBands.data() + ch * static_cast<size_t> (StageHelpers::tileSize);
+        constexpr auto numLanes = decltype (lanes)::value;
+        float* samples[numLanes];
+        float* bands[numLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            samples[lane] = channels[firstChannel + lane] + start;
+            bands[lane] = tileBands.data() + static_cast<size_t> (firstChannel + lane) * tile;
+        }
 
-        // The high-pass, sample by sample with its memories in registers.
-        auto lastInput = previousInput[ch];
-        auto highPass = highPassState[ch];
+        auto lastInput = ChannelLanes::gather<numLanes> (previousInput.data() + firstChannel);
+        auto highPass = ChannelLanes::gather<numLanes> (highPassState.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto x = samples[i];
-            highPass = ((highPass + x) - lastInput) * highPassCoeff;
+            const auto x = ChannelLanes::load<numLanes> (samples, i);
+            highPass = ((highPass + x) - lastInput) * coefficient;
             lastInput = x;
-            saturated[i] = (amounts[i] * driveRange + 1.0f) * highPass;
+            ChannelLanes::store (bands, i, (amounts[i] * driveRange + 1.0f) * highPass);
         }
 
-        previousInput[ch] = lastInput;
-        highPassState[ch] = highPass;
+        ChannelLanes::scatter (previousInput.data() + firstChannel, lastInput);
+        ChannelLanes::scatter (highPassState.data() + firstChannel, highPass);
+    });
 
-        // The saturation over the whole tile, then the addition.
+    // The saturation over each channel's whole tile, then the addition.
+    for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
+    {
+        auto* const samples = channels[ch] + start;
+        auto* const saturated = tileBands.data() + ch * tile;
+
         math->tanh (saturated, length);
-
-        for (int i = 0; i < length; ++i)
-            samples[i] = samples[i] + (saturated[i] * amounts[i]) * bandLevel;
+        addBand (samples, saturated, amounts, length);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "StageHelpers.h"
 #include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -27,7 +28,7 @@ public:
 
 private:
     void updateCoefficient() noexcept;
-    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;
@@ -41,6 +42,6 @@ private:
 
     // One tile of scratch: the amount of each sample, and per channel the driven
     // high band, which the tile's tanh pass saturates in place.
-    std::vector<float> tileAmounts;
+    StageHelpers::AmountTile tileAmounts;
     std::vector<float> tileBands;
 };

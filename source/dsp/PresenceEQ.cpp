@@ -1,5 +1,8 @@
 #include "PresenceEQ.h"
 
+#include "ChannelLanes.h"
+#include "StageHelpers.h"
+
 namespace
 {
 constexpr float guitarCornerHz = 5000.0f;
@@ -8,6 +11,17 @@ constexpr float guitarMaxBoostDb = 6.0f;
 constexpr float bassMaxBoostDb = 5.0f;
 constexpr float shelfQ = 0.707f;
 constexpr double amountRampSeconds = 0.05;
+
+// State values this close to 0 are set to 0 after each block, so a silent input
+// lets the filter come to rest instead of decaying through denormals.
+constexpr float restingState = 1.0e-8f;
+
+// A NaN state is caught here too: neither comparison holds for it.
+void settle (float& state) noexcept
+{
+    if (! (state < -restingState || state > restingState))
+        state = 0.0f;
+}
 } // namespace
 
 PresenceEQ::PresenceEQ()
@@ -19,9 +33,9 @@ void PresenceEQ::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
 
-    // Surplus channel filters go, missing ones are added on the shared coefficients;
-    // every filter's state starts from zero.
-    filter.prepare ({ sampleRate, 0, static_cast<juce::uint32> (juce::jmax (0, numChannels)) });
+    // Every channel's filter starts from rest.
+    firstState.assign (static_cast<size_t> (juce::jmax (0, numChannels)), 0.0f);
+    secondState.assign (static_cast<size_t> (juce::jmax (0, numChannels)), 0.0f);
 
     amount.reset (sampleRate, amountRampSeconds);
     updateCoefficients (amount.getTargetValue());
@@ -29,7 +43,8 @@ void PresenceEQ::prepare (double newSampleRate, int numChannels)
 
 void PresenceEQ::reset()
 {
-    filter.reset();
+    std::fill (firstState.begin(), firstState.end(), 0.0f);
+    std::fill (secondState.begin(), secondState.end(), 0.0f);
 }
 
 void PresenceEQ::setInstrument (bool shouldBeBass)
@@ -43,7 +58,7 @@ void PresenceEQ::setInstrument (bool shouldBeBass)
 
 void PresenceEQ::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void PresenceEQ::updateCoefficients (float amountValue)
@@ -53,8 +68,8 @@ void PresenceEQ::updateCoefficients (float amountValue)
     const auto corner = isBass ? bassCornerHz : guitarCornerHz;
 
     // Assigning the six raw values normalises by a0 in place: the coefficient
-    // storage was sized by the first assignment in prepare, so nothing allocates here.
-    *filter.state = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (sampleRate, corner, shelfQ, gain);
+    // storage was sized when the object was built, so nothing allocates here.
+    coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (sampleRate, corner, shelfQ, gain);
     needsUpdate = false;
 }
 
@@ -67,26 +82,61 @@ void PresenceEQ::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKI
     if (needsUpdate || wasRamping)
         updateCoefficients (amountValue);
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), static_cast<int> (firstState.size()));
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto* const c = coefficients.getRawCoefficients();
+    const auto b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
 
-    discardNonFiniteMemory (buffer);
+    // The transposed direct form II biquad, with the operations in the order of
+    // the framework's filter, so its output is the same bit for bit:
+    //   y = b0 x + s1;  s1 = (b1 x - a1 y) + s2;  s2 = b2 x - a2 y
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
+    {
+        constexpr auto numLanes = decltype (lanes)::value;
+        auto* const* group = channels + firstChannel;
+        auto s1 = ChannelLanes::gather<numLanes> (firstState.data() + firstChannel);
+        auto s2 = ChannelLanes::gather<numLanes> (secondState.data() + firstChannel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto input = ChannelLanes::load<numLanes> (group, i);
+            const auto output = (input * b0) + s1;
+            ChannelLanes::store (group, i, output);
+            s1 = (input * b1) - (output * a1) + s2;
+            s2 = (input * b2) - (output * a2);
+        }
+
+        ChannelLanes::scatter (firstState.data() + firstChannel, s1);
+        ChannelLanes::scatter (secondState.data() + firstChannel, s2);
+    });
+
+    settleMemories (numChannels);
+    discardNonFiniteMemory (buffer, numChannels);
 }
 
-void PresenceEQ::discardNonFiniteMemory (const juce::AudioBuffer<float>& buffer) noexcept
+void PresenceEQ::settleMemories (int numChannels) noexcept
 {
-    // The filters keep their state private. A non-finite state always shows in the
-    // channel's last output sample (every later output depends on it), so that
-    // sample is the per-block check.
+    for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
+    {
+        settle (firstState[ch]);
+        settle (secondState[ch]);
+    }
+}
+
+void PresenceEQ::discardNonFiniteMemory (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+{
+    // An infinite state survives the settling. It always shows in the channel's
+    // last output sample (every later output depends on it), so that sample is the
+    // per-block check; all channels restart together, as they share their settings.
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
         return;
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
         if (! std::isfinite (buffer.getSample (ch, numSamples - 1)))
         {
-            filter.reset();
+            reset();
             return;
         }
     }

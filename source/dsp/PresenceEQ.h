@@ -3,6 +3,7 @@
 #include "../RealtimeAnnotations.h"
 
 #include <juce_dsp/juce_dsp.h>
+#include <vector>
 
 // Brings back treble sparkle ("Spark"): a second-order high shelf, Q 0.707, on
 // every channel. Guitar: corner 5 kHz, up to +6 dB; bass: 2.5 kHz, up to +5 dB.
@@ -12,7 +13,6 @@
 class PresenceEQ
 {
 public:
-    using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
     PresenceEQ();
@@ -23,14 +23,19 @@ public:
     void setAmount (float target);
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
-    const Coefficients& getCoefficients() const noexcept { return *filter.state; }
+    const Coefficients& getCoefficients() const noexcept { return coefficients; }
     const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
 
 private:
     void updateCoefficients (float amountValue);
-    void discardNonFiniteMemory (const juce::AudioBuffer<float>& buffer) noexcept;
+    void settleMemories (int numChannels) noexcept;
+    void discardNonFiniteMemory (const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
-    juce::dsp::ProcessorDuplicator<Filter, Coefficients> filter;
+    // One coefficient set for every channel; each channel keeps the two state
+    // values of its transposed direct form II section.
+    Coefficients coefficients;
+    std::vector<float> firstState;
+    std::vector<float> secondState;
     double sampleRate = 44100.0;
     bool isBass = false;
     juce::SmoothedValue<float> amount;

@@ -1,8 +1,18 @@
 #include "RestorationEngine.h"
 
+#include "StageHelpers.h"
+
 namespace
 {
 constexpr double wetMixRampSeconds = 0.03;
+
+// A steady mix of one channel, at the widest vectors the CPU has; each sample gets
+// exactly the arithmetic of a plain loop.
+GLINTCRAFT_WIDEST_VECTORS void mixSteady (float* wet, const float* dry, float dryGain, float wetGain, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        wet[i] = (dry[i] * dryGain) + (wet[i] * wetGain);
+}
 } // namespace
 
 RestorationEngine::RestorationEngine (VectorMath::InstructionSet instructionSet)
@@ -43,9 +53,17 @@ void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Setting
     presenceEQ.setAmount (settings.presence);
     sustainShaper.setAmount (settings.sustain);
 
-    wetMix.setTargetValue (settings.wetShare);
+    StageHelpers::setTarget (wetMix, settings.wetShare);
 
     const auto numSamples = buffer.getNumSamples();
+
+    // The usual block fits as it is and needs no chunk around it.
+    if (numSamples <= preparedBlockSize && buffer.getNumChannels() <= preparedChannels)
+    {
+        processChunk (buffer, settings.deltaMonitoring);
+        return;
+    }
+
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
     auto start = 0;
@@ -65,7 +83,7 @@ void RestorationEngine::processChunk (juce::AudioBuffer<float>& chunk, bool delt
     const auto numChannels = chunk.getNumChannels();
 
     for (auto ch = 0; ch < numChannels; ++ch)
-        dryBuffer.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+        juce::FloatVectorOperations::copy (dryBuffer.getWritePointer (ch), chunk.getReadPointer (ch), numSamples);
 
     transientEnhancer.process (chunk);
     harmonicExciter.process (chunk);
@@ -114,6 +132,5 @@ void RestorationEngine::mix (juce::AudioBuffer<float>& chunk) noexcept
     const auto dryGain = 1.0f - wetGain;
 
     for (auto ch = 0; ch < numChannels; ++ch)
-        for (auto i = 0; i < numSamples; ++i)
-            wet[ch][i] = (dry[ch][i] * dryGain) + (wet[ch][i] * wetGain);
+        mixSteady (wet[ch], dry[ch], dryGain, wetGain, numSamples);
 }

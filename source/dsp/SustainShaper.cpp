@@ -1,5 +1,6 @@
 #include "SustainShaper.h"
 
+#include "ChannelLanes.h"
 #include "StageHelpers.h"
 
 #include <limits>
@@ -13,6 +14,40 @@ constexpr float thresholdDb = -30.0f;
 constexpr float floorDb = -100.0f;
 constexpr float ratioRange = 0.2f;
 
+// The gain law over one channel's tile: the logarithms of the envelopes become
+// levels in dB (in place) and the exponents of the gains. Branch-free (every
+// value is computed, then picked) so that it vectorises; IEEE arithmetic gives
+// every lane exactly what the scalar code would, at any vector width.
+GLINTCRAFT_WIDEST_VECTORS void toGainExponents (float* levels, float* gains, const float* amounts, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        // log10 gives -inf for a silent envelope and NaN for a NaN one: both
+        // take the floor, as an envelope that is not above 0 does.
+        const auto logarithm = levels[i];
+        const auto decibels = 20.0f * logarithm;
+        const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
+        const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
+        const auto ratio = amounts[i] * ratioRange + 1.0f;
+        levels[i] = levelDb;
+
+        const auto belowThreshold = thresholdDb - levelDb;
+        const auto gainDb = belowThreshold - belowThreshold / ratio;
+        const auto exponent = gainDb * 0.05f;
+        gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
+    }
+}
+
+// A sample at or above the threshold keeps its value exactly.
+GLINTCRAFT_WIDEST_VECTORS void applyGains (float* samples, const float* levels, const float* gains, int length) noexcept
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const auto sample = samples[i];
+        const auto raised = sample * gains[i];
+        samples[i] = levels[i] < thresholdDb ? raised : sample;
+    }
+}
 } // namespace
 
 SustainShaper::SustainShaper (VectorMath::InstructionSet instructionSet)
@@ -24,7 +59,7 @@ void SustainShaper::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
     envelope.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.assign (static_cast<size_t> (StageHelpers::tileSize), 0.0f);
+    tileAmounts.prepare();
     tileLevels.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     tileGains.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
     attackCoeff = StageHelpers::envelopeCoefficient (sampleRate, attackSeconds);
@@ -39,7 +74,7 @@ void SustainShaper::reset()
 
 void SustainShaper::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
@@ -47,7 +82,7 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
     if (StageHelpers::isIdle (amount))
         return;
 
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
@@ -56,70 +91,47 @@ void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLO
     discardNonFiniteMemory();
 }
 
-void SustainShaper::processTile (float* const* channels, size_t numChannels, int start, int length) noexcept
+void SustainShaper::processTile (float* const* channels, int numChannels, int start, int length) noexcept
 {
-    auto* const amounts = tileAmounts.data();
+    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
     const auto tile = static_cast<size_t> (StageHelpers::tileSize);
-    StageHelpers::nextAmounts (amount, currentAmount, amounts, length);
 
-    // The envelopes, channel by channel with the envelope and the coefficients in
-    // registers (a store to the level array could otherwise alias a member).
-    const auto attack = attackCoeff;
-    const auto release = releaseCoeff;
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // The envelopes, a pair of channels per pass (one per lane), with the
+    // envelopes and the coefficients in registers; each channel's levels go to
+    // its own row of the scratch.
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
-        const auto* const samples = channels[ch] + start;
-        auto* const levels = tileLevels.data() + ch * tile;
-        auto env = envelope[ch];
+        constexpr auto numLanes = decltype (lanes)::value;
+        float* samples[numLanes];
+        float* levels[numLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            samples[lane] = channels[firstChannel + lane] + start;
+            levels[lane] = tileLevels.data() + static_cast<size_t> (firstChannel + lane) * tile;
+        }
+
+        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
+        auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto rectified = std::abs (samples[i]);
-            const auto coeff = rectified > env ? attack : release;
-            env = coeff * env + (1.0f - coeff) * rectified;
-            levels[i] = env;
+            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (samples, i)), coefficients);
+            ChannelLanes::store (levels, i, env);
         }
 
-        envelope[ch] = env;
-    }
+        ChannelLanes::scatter (envelope.data() + firstChannel, env);
+    });
 
-    // The gain law over the whole tile. Each loop is branch-free (every value is
-    // computed, then picked) so that it vectorises; a sample at or above the
-    // threshold keeps its value exactly.
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // The gain law over the whole tile, with the logarithm and the power at vector speed.
+    for (size_t ch = 0; ch < static_cast<size_t> (numChannels); ++ch)
     {
         auto* const levels = tileLevels.data() + ch * tile;
         auto* const gains = tileGains.data() + ch * tile;
 
         math->log10 (levels, length);
-
-        for (int i = 0; i < length; ++i)
-        {
-            // log10 gives -inf for a silent envelope and NaN for a NaN one: both
-            // take the floor, as an envelope that is not above 0 does.
-            const auto logarithm = levels[i];
-            const auto decibels = 20.0f * logarithm;
-            const auto atLeastFloor = decibels <= floorDb ? floorDb : decibels;
-            const auto levelDb = logarithm > -std::numeric_limits<float>::infinity() ? atLeastFloor : floorDb;
-            const auto ratio = amounts[i] * ratioRange + 1.0f;
-            levels[i] = levelDb;
-
-            const auto belowThreshold = thresholdDb - levelDb;
-            const auto gainDb = belowThreshold - belowThreshold / ratio;
-            const auto exponent = gainDb * 0.05f;
-            gains[i] = levelDb < thresholdDb ? exponent : 0.0f;
-        }
-
+        toGainExponents (levels, gains, amounts, length);
         math->exp10 (gains, length);
-
-        auto* const samples = channels[ch] + start;
-        for (int i = 0; i < length; ++i)
-        {
-            const auto sample = samples[i];
-            const auto raised = sample * gains[i];
-            samples[i] = levels[i] < thresholdDb ? raised : sample;
-        }
+        applyGains (channels[ch] + start, levels, gains, length);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "StageHelpers.h"
 #include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,7 +26,7 @@ public:
     const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
 
 private:
-    void processTile (float* const* channels, size_t numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;
@@ -40,7 +41,7 @@ private:
 
     // One tile of scratch: the amount of each sample, and per channel the level
     // (envelope, then its logarithm, then dB) and the gain (exponent, then gain).
-    std::vector<float> tileAmounts;
+    StageHelpers::AmountTile tileAmounts;
     std::vector<float> tileLevels;
     std::vector<float> tileGains;
 };

@@ -1,5 +1,6 @@
 #include "TransientEnhancer.h"
 
+#include "ChannelLanes.h"
 #include "StageHelpers.h"
 
 namespace
@@ -33,7 +34,7 @@ void TransientEnhancer::reset()
 
 void TransientEnhancer::setAmount (float target)
 {
-    amount.setTargetValue (target);
+    StageHelpers::setTarget (amount, target);
 }
 
 void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
@@ -42,41 +43,44 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
         return;
 
     const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = static_cast<size_t> (buffer.getNumChannels());
+    const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    // Channel by channel, the envelope in registers, so that each sample waits
-    // only on the one before it in its own channel. Every channel steps its own
-    // copy of the amount smoother from where the block begins and so sees the
-    // same amount at each sample index; the copies all end where the smoother goes on.
+    // One pass per pair of channels (one per lane) and one for an odd channel, the
+    // envelopes in registers, so that each sample waits only on the one before it.
+    // Every pass steps its own copy of the amount smoother from where the block
+    // begins and so sees the same amount at each sample index; the copies all end
+    // where the smoother goes on.
     const auto amountAtBlockStart = amount;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
-        auto channelAmount = amountAtBlockStart;
-        auto* const samples = channels[ch];
-        auto env = envelope[ch];
-        auto previousEnv = previousEnvelope[ch];
+        constexpr auto numLanes = decltype (lanes)::value;
+        auto* const* group = channels + firstChannel;
+        auto passAmount = amountAtBlockStart;
+        auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
+        auto previousEnv = ChannelLanes::gather<numLanes> (previousEnvelope.data() + firstChannel);
+        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
+        const auto zero = ChannelLanes::broadcast<numLanes> (0.0f);
         auto amountValue = currentAmount;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            amountValue = channelAmount.getNextValue();
+            amountValue = passAmount.getNextValue();
 
-            const auto x = samples[i];
-            const auto rectified = std::abs (x);
-            const auto coeff = rectified > env ? attackCoeff : releaseCoeff;
-            env = coeff * env + (1.0f - coeff) * rectified;
-            const auto rise = std::max (env - previousEnv, 0.0f);
+            const auto x = ChannelLanes::load<numLanes> (group, i);
+            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (x), coefficients);
+            const auto increase = env - previousEnv;
+            const auto rise = increase < zero ? zero : increase; // max (increase, 0)
             previousEnv = env;
-            samples[i] = x + ((rise * amountValue) * riseGain) * x;
+            ChannelLanes::store (group, i, x + ((rise * amountValue) * riseGain) * x);
         }
 
-        envelope[ch] = env;
-        previousEnvelope[ch] = previousEnv;
+        ChannelLanes::scatter (envelope.data() + firstChannel, env);
+        ChannelLanes::scatter (previousEnvelope.data() + firstChannel, previousEnv);
         currentAmount = amountValue;
-        amount = channelAmount;
-    }
+        amount = passAmount;
+    });
 
     // A block without channels still moves the ramp on, one step per sample.
     if (numChannels == 0)
