@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -126,6 +127,24 @@ inline Pair followEnvelope (Pair env, Pair rectified, const EnvelopeCoefficients
     const auto released = k.release * env + k.releaseInput * rectified;
     return rectified > env ? attacked : released;
 }
+
+// The pointers of a pass over one tile: each lane's channel from START on, and
+// its row of a scratch that holds one ROWLENGTH-long row per channel.
+template <int numLanes>
+struct TileRows
+{
+    TileRows (float* const* channels, int firstChannel, int start, float* scratch, size_t rowLength) noexcept
+    {
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            samples[lane] = channels[firstChannel + lane] + start;
+            scratchRows[lane] = scratch + static_cast<size_t> (firstChannel + lane) * rowLength;
+        }
+    }
+
+    float* samples[numLanes];
+    float* scratchRows[numLanes];
+};
 
 template <int numLanes>
 using LaneCount = std::integral_constant<int, numLanes>;

@@ -92,23 +92,17 @@ void HarmonicExciter::processTile (float* const* channels, int numChannels, int 
     ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
         constexpr auto numLanes = decltype (lanes)::value;
-        float* samples[numLanes];
-        float* bands[numLanes];
-        for (int lane = 0; lane < numLanes; ++lane)
-        {
-            samples[lane] = channels[firstChannel + lane] + start;
-            bands[lane] = tileBands.data() + static_cast<size_t> (firstChannel + lane) * tile;
-        }
+        const ChannelLanes::TileRows<numLanes> rows (channels, firstChannel, start, tileBands.data(), tile);
 
         auto lastInput = ChannelLanes::gather<numLanes> (previousInput.data() + firstChannel);
         auto highPass = ChannelLanes::gather<numLanes> (highPassState.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            const auto x = ChannelLanes::load<numLanes> (samples, i);
+            const auto x = ChannelLanes::load<numLanes> (rows.samples, i);
             highPass = ((highPass + x) - lastInput) * coefficient;
             lastInput = x;
-            ChannelLanes::store (bands, i, (amounts[i] * driveRange + 1.0f) * highPass);
+            ChannelLanes::store (rows.scratchRows, i, (amounts[i] * driveRange + 1.0f) * highPass);
         }
 
         ChannelLanes::scatter (previousInput.data() + firstChannel, lastInput);

@@ -102,21 +102,15 @@ void SustainShaper::processTile (float* const* channels, int numChannels, int st
     ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
         constexpr auto numLanes = decltype (lanes)::value;
-        float* samples[numLanes];
-        float* levels[numLanes];
-        for (int lane = 0; lane < numLanes; ++lane)
-        {
-            samples[lane] = channels[firstChannel + lane] + start;
-            levels[lane] = tileLevels.data() + static_cast<size_t> (firstChannel + lane) * tile;
-        }
+        const ChannelLanes::TileRows<numLanes> rows (channels, firstChannel, start, tileLevels.data(), tile);
 
         const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
         auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (samples, i)), coefficients);
-            ChannelLanes::store (levels, i, env);
+            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (rows.samples, i)), coefficients);
+            ChannelLanes::store (rows.scratchRows, i, env);
         }
 
         ChannelLanes::scatter (envelope.data() + firstChannel, env);
