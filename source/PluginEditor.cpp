@@ -146,8 +146,8 @@ void drawFallbackPanel (juce::Graphics& g, float w, float h)
 GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioProcessor& processor)
     : AudioProcessorEditor (processor),
       parameters (processor.parameters),
-      inputMeter ([&processor] { return processor.getInputLevelDb(); }),
-      outputMeter ([&processor] { return processor.getOutputLevelDb(); })
+      inputMeter ([&processor] { return processor.takeInputLevelDb(); }),
+      outputMeter ([&processor] { return processor.takeOutputLevelDb(); })
 {
     setLookAndFeel (&editorLookAndFeel);
 
