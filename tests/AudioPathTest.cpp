@@ -483,6 +483,22 @@ TEST (AudioPath, RecoversFromNonFiniteInputAfterOneBlock)
     }
 }
 
+// A host that sends a block before preparing (against the rules, but it happens)
+// gets its audio back unchanged, at once and without an allocation.
+TEST (AudioPath, AnUnpreparedProcessorLetsTheAudioThroughWithoutAllocating)
+{
+    GlintcraftAudioProcessor processor;
+    auto block = plucks (blockSize);
+    const auto input = block;
+    juce::MidiBuffer midi;
+    {
+        AllocationCounter::ScopedCount allocations;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (allocations.allocations(), 0u);
+    }
+    EXPECT_TRUE (TestSignals::bitIdentical (block, input));
+}
+
 TEST (AudioPath, PreparingTwiceWithTheSameSizesAllocatesNothing)
 {
     PreparedProcessor engine;
