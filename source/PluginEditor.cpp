@@ -286,6 +286,11 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     inputMeter.startTimer (timerIntervalMs);
     outputMeter.startTimer (timerIntervalMs);
     lastWatchedValues = watchedValues();
+
+    // The levels hold their highest peak until a meter takes it; what was held
+    // while no window was open is old news.
+    processor.takeInputLevelDb();
+    processor.takeOutputLevelDb();
     startTimer (timerIntervalMs);
 }
 

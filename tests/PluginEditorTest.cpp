@@ -491,6 +491,27 @@ TEST_F (PlayingWindow, RepaintingAnyRegionAloneMatchesAFullPaint)
     }
 }
 
+// The levels keep their highest peak until a meter takes it. A window opened
+// long after the last sound starts from silence, not from that old peak.
+TEST (PluginEditorLifetime, AWindowOpenedAfterTheSoundStartsFromSilence)
+{
+    GlintcraftAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> loud (2, 512);
+    TestSignals::fillSine (loud, 220.0, 48000.0, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (loud, midi);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    GlintcraftEditorInspector inspector (dynamic_cast<GlintcraftAudioProcessorEditor&> (*editor));
+    auto& meter = inspector.get<LevelMeter> ("inputMeter");
+    meter.timerCallback();
+    EXPECT_EQ (meter.getCurrentDb(), -100.0f);
+    EXPECT_EQ (meter.getPeakDb(), -100.0f);
+    processor.editorBeingDeleted (editor.get());
+}
+
 TEST (PluginEditorLifetime, SurvivesManyOpeningsWhileAudioRuns)
 {
     GlintcraftAudioProcessor processor;
