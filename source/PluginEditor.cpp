@@ -146,8 +146,8 @@ void drawFallbackPanel (juce::Graphics& g, float w, float h)
 GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioProcessor& processor)
     : AudioProcessorEditor (processor),
       parameters (processor.parameters),
-      inputMeter ([&processor] { return processor.getInputLevelDb(); }),
-      outputMeter ([&processor] { return processor.getOutputLevelDb(); })
+      inputMeter ([&processor] { return processor.takeInputLevelDb(); }),
+      outputMeter ([&processor] { return processor.takeOutputLevelDb(); })
 {
     setLookAndFeel (&editorLookAndFeel);
 
@@ -286,6 +286,11 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     inputMeter.startTimer (timerIntervalMs);
     outputMeter.startTimer (timerIntervalMs);
     lastWatchedValues = watchedValues();
+
+    // The levels hold their highest peak until a meter takes it; what was held
+    // while no window was open is old news.
+    processor.takeInputLevelDb();
+    processor.takeOutputLevelDb();
     startTimer (timerIntervalMs);
 }
 

@@ -59,6 +59,12 @@ void HarmonicExciter::setAmount (float target)
     StageHelpers::setTarget (amount, target);
 }
 
+void HarmonicExciter::startAt (float startAmount) noexcept
+{
+    amount.setCurrentAndTargetValue (startAmount);
+    currentAmount = startAmount;
+}
+
 void HarmonicExciter::updateCoefficient() noexcept
 {
     const auto rc = isBass ? bassTimeConstant : guitarTimeConstant;

@@ -77,6 +77,12 @@ void SustainShaper::setAmount (float target)
     StageHelpers::setTarget (amount, target);
 }
 
+void SustainShaper::startAt (float startAmount) noexcept
+{
+    amount.setCurrentAndTargetValue (startAmount);
+    currentAmount = startAmount;
+}
+
 void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (StageHelpers::isIdle (amount))

@@ -37,6 +37,12 @@ void TransientEnhancer::setAmount (float target)
     StageHelpers::setTarget (amount, target);
 }
 
+void TransientEnhancer::startAt (float startAmount) noexcept
+{
+    amount.setCurrentAndTargetValue (startAmount);
+    currentAmount = startAmount;
+}
+
 void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (StageHelpers::isIdle (amount))

@@ -108,13 +108,11 @@ take() {
 }
 
 echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
-# Half a second of silence first: the renderer prepares its processor with the
-# saved sound already in place, and its stages then ramp from their initial
-# amounts to the sound's over the first 50 ms; the app's processor, prepared
-# again when the take connects, starts at the sound's amounts. With silence
-# going through, the ramps leave no trace.
-"$live" signal "$work/stereo.wav" --channels 2 --seconds 2 --lead 0.5
-"$live" signal "$work/mono.wav" --channels 1 --seconds 2 --lead 0.5
+# The first pluck starts at once: the renderer's processor, prepared with the
+# saved sound in place, and the app's, which has played only silence since it
+# was prepared, both start at the sound's amounts, so no lead-in hides a ramp.
+"$live" signal "$work/stereo.wav" --channels 2 --seconds 2
+"$live" signal "$work/mono.wav" --channels 1 --seconds 2
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo.wav" "$work/stereo-render.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/mono.wav" "$work/mono-render.wav"
