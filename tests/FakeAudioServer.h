@@ -40,6 +40,7 @@ public:
             if (! server.running)
                 return "no server";
 
+            ++server.opens;
             openedInputs = inputs;
             openedOutputs = outputs;
             if (server.patchbayConnectsInput2)
@@ -149,7 +150,7 @@ public:
     int connectionsToRefuse = 0;      // output 1 fails to connect at the next opens
     bool patchbayConnectsInput2 = false; // a patchbay adds input 2 to every open
     juce::StringArray clients { "system" };
-    int scans = 0;
+    int scans = 0, opens = 0;
 
 private:
     juce::StringArray names;

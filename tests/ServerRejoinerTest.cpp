@@ -292,14 +292,17 @@ TEST (ServerRejoiner, TheThirdPartialTryIsKeptAndTheSavedSetupStaysOnDisk)
     juce::PropertiesFile settings (file.getFile(), {});
 
     EXPECT_FALSE (rejoiner.rejoinIfServerBack()) << "the first look only notes the server";
-    for (int tryNumber = 1; tryNumber < ServerRejoiner::partialTriesKept; ++tryNumber)
+    const auto opensBefore = app.jack->opens;
+    bool rejoined = false;
+    for (int look = 0; look < 10 && ! rejoined; ++look)
     {
-        EXPECT_FALSE (rejoiner.rejoinIfServerBack()) << "partial try " << tryNumber << " is closed";
-        EXPECT_FALSE (app.device() != nullptr && app.device()->isOpen());
+        // Each try is judged at the next look, and closed for another if short.
+        rejoined = rejoiner.rejoinIfServerBack();
         rejoiner.writeSavedSetup (settings);
         ASSERT_TRUE (settings.save());
     }
-    EXPECT_TRUE (rejoiner.rejoinIfServerBack()) << "the third partial try is kept";
+    EXPECT_TRUE (rejoined);
+    EXPECT_EQ (app.jack->opens - opensBefore, ServerRejoiner::partialTriesKept) << "the third partial try is kept";
     ASSERT_TRUE (app.device() != nullptr && app.device()->isOpen());
     EXPECT_EQ (app.device()->getActiveOutputChannels().toString (2), "10");
     EXPECT_NE (app.savedNow(), savedBefore) << "the device manager took the partial channels";

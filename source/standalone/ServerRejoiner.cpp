@@ -189,7 +189,7 @@ bool ServerRejoiner::shouldLook()
 
     // The person's choice decides: a setup saved for another kind of device
     // is none of this class's business.
-    if (! savedNamesServer || isPlayingThroughServer())
+    if (! savedNamesServer || (isPlayingThroughServer() && ! triedAtLastLook))
     {
         stopRejoining();
         return false;
@@ -205,6 +205,22 @@ bool ServerRejoiner::lookedAt (const std::optional<JackLibrary::Graph>& graph)
 {
     if (! shouldLook())
         return false;
+
+    // The try at the last look opened with fewer connections than saved: a
+    // second later they are all there (PipeWire makes them after jack_connect
+    // has returned), or the device is closed for another try.
+    if (std::exchange (triedAtLastLook, false) && isPlayingThroughServer())
+    {
+        if (hasChannelsOf (*setupToRejoin) || ++partialTries >= partialTriesKept)
+        {
+            noteWhatWeLeft();
+            stopRejoining();
+            return true;
+        }
+
+        devices.closeAudioDevice();
+        noteWhatWeLeft();
+    }
 
     if (! graph.has_value() || ! offers (*graph, *setupToRejoin))
     {
@@ -237,15 +253,21 @@ bool ServerRejoiner::rejoin()
     // On JACK the connections made are the active channels, and the device
     // manager takes whatever opened as the saved setup (setupAsSaved keeps
     // the one to write). More connections than saved are the person's (a
-    // patchbay's); fewer come from a server that has just started and did
-    // not take them all: the next look tries again, and the third such try
-    // is kept as it is.
-    const auto opened = error.isEmpty() && isPlayingThroughServer();
-    if (opened && (hasChannelsOf (*setupToRejoin) || ++partialTries >= partialTriesKept))
+    // patchbay's). Fewer may still be on their way (PipeWire), or come from a
+    // server that has just started and did not take them all: the next look
+    // decides, closing the device for another try, and the third such try is
+    // kept as it is.
+    noteWhatWeLeft();
+    if (error.isEmpty() && isPlayingThroughServer())
     {
-        noteWhatWeLeft();
-        stopRejoining();
-        return true;
+        if (hasChannelsOf (*setupToRejoin))
+        {
+            stopRejoining();
+            return true;
+        }
+
+        triedAtLastLook = true;
+        return false;
     }
 
     devices.closeAudioDevice();
@@ -257,6 +279,7 @@ void ServerRejoiner::stopRejoining()
 {
     setupToRejoin.reset();
     serverSeenAtLastLook = false;
+    triedAtLastLook = false;
     looksWithoutServer = 0;
     partialTries = 0;
 }

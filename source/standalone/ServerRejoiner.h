@@ -23,8 +23,10 @@
 // just started gets a second to settle, and a device JACK's own thread is
 // still closing is left alone until then), it opens the saved setup afresh.
 // A device with more connections than saved (a patchbay that also connects
-// input 2) has rejoined; one with fewer is closed and tried again at the next
-// look, and the third such try is kept as it opened. Whatever a try opens,
+// input 2) has rejoined. One with fewer is given until the next look, since
+// PipeWire makes the connections after jack_connect returns; still short
+// then, it is closed and tried again, and the third such try is kept as it
+// is. Whatever a try opens,
 // the setup written to the settings stays the one saved before (see
 // writeSavedSetup): the device manager would take the channels a try
 // connected as the person's choice.
@@ -93,6 +95,7 @@ private:
 
     std::unique_ptr<juce::XmlElement> setupToRejoin;
     bool serverSeenAtLastLook = false;
+    bool triedAtLastLook = false; // and it opened with fewer connections than saved
     int looksWithoutServer = 0;
     int partialTries = 0;
 
