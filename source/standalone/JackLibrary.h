@@ -23,9 +23,9 @@ bool isAvailable();
 // device numbers a client's channels in.
 struct Graph
 {
-    juce::StringArray outputs;          // every port that gives out a signal, of any type
-    juce::StringArray inputs;           // every port that takes one in, of any type
-    juce::StringArray physicalCapture;  // audio, physical, giving out: sound cards' inputs
+    juce::StringArray outputs; // every port that gives out a signal, of any type
+    juce::StringArray inputs; // every port that takes one in, of any type
+    juce::StringArray physicalCapture; // audio, physical, giving out: sound cards' inputs
     juce::StringArray physicalPlayback; // audio, physical, taking in: sound cards' outputs
 };
 
