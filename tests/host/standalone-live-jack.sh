@@ -218,7 +218,7 @@ done
 grep -q 'deviceType="JACK"' "$settings" || fail "the settings lost the JACK device setup with the server"
 
 echo "== the server comes back at 44.1 kHz: the app rejoins it by itself within 5 s, exact at the new rate"
-"$live" signal "$work/stereo-44k.wav" --channels 2 --seconds 2 --lead 0.5 --rate 44100
+"$live" signal "$work/stereo-44k.wav" --channels 2 --seconds 2 --rate 44100
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo-44k.wav" "$work/stereo-44k-render.wav"
 start_server 44100
 back="$(date +%s.%N)"

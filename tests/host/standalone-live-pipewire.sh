@@ -87,8 +87,8 @@ take() {
 echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
 # Half a second of silence first, as in the JACK test: the ramps of the
 # renderer's freshly prepared stages leave no trace.
-live signal "$work/stereo.wav" --channels 2 --seconds 2 --lead 0.5
-live signal "$work/mono.wav" --channels 1 --seconds 2 --lead 0.5
+live signal "$work/stereo.wav" --channels 2 --seconds 2
+live signal "$work/mono.wav" --channels 1 --seconds 2
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo.wav" "$work/stereo-render.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/mono.wav" "$work/mono-render.wav"
