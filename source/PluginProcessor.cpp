@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
-#include "ParameterIDs.h"
-#include "PluginEditor.h"
-#include "SavedStateReader.h"
+#include "params/ParameterIDs.h"
+#include "editor/PluginEditor.h"
+#include "state/SavedStateReader.h"
 #include "dsp/BlockPeak.h"
 
 namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dsp/RestorationEngine.h"
-#include "HostAnnouncer.h"
-#include "OwnValueHistory.h"
+#include "params/HostAnnouncer.h"
+#include "params/OwnValueHistory.h"
 #include "RealtimeAnnotations.h"
-#include "SnapshotStore.h"
+#include "params/SnapshotStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>

@@ -1,4 +1,4 @@
-#include "GlintcraftFonts.h"
+#include "editor/GlintcraftFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "GlintcraftFonts.h"
-#include "GlintcraftLookAndFeel.h"
+#include "editor/GlintcraftFonts.h"
+#include "editor/GlintcraftLookAndFeel.h"
 #include "ImageTestHelpers.h"
 
 #include <gtest/gtest.h>

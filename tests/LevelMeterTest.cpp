@@ -1,5 +1,5 @@
 #include "ImageTestHelpers.h"
-#include "LevelMeter.h"
+#include "editor/LevelMeter.h"
 #include "WindowPixels.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EditorTestHelpers.h"
 #include "ImageTestHelpers.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "TestSignals.h"
 #include "WindowPixels.h"
 

@@ -1,4 +1,4 @@
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SnapshotStore.h"
+#include "params/SnapshotStore.h"
 
 #include <gtest/gtest.h>
 #include <thread>

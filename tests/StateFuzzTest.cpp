@@ -1,4 +1,4 @@
-#include "SavedStateReader.h"
+#include "state/SavedStateReader.h"
 #include "StateTestHelpers.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

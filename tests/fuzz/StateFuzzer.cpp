@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "SavedStateReader.h"
+#include "state/SavedStateReader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -14,7 +14,7 @@
 // switch within five seconds.
 
 #include "AudioFeeder.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcStats.h"
 #include "PluckSignal.h"
 #include "PluginProcessor.h"

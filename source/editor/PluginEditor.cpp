@@ -2,7 +2,7 @@
 
 #include "BinaryData.h"
 #include "GlintcraftFonts.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 
 namespace
 {
