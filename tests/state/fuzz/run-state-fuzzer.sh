@@ -8,14 +8,14 @@ build="$1"
 seconds="$2"
 shift 2
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-fuzzer="$build/tests/fuzz/GlintcraftStateFuzzer"
+fuzzer="$build/tests/state/fuzz/GlintcraftStateFuzzer"
 seeds="$build/fuzz/seeds"
 corpus="$build/fuzz/corpus"       # kept between runs: each run starts where the last stopped
 artifacts="$build/fuzz/artifacts"
 log="$build/fuzz/last-run.log"
 
 mkdir -p "$seeds" "$corpus" "$artifacts"
-"$build/tests/fuzz/GlintcraftStateSeeds" "$seeds"
+"$build/tests/state/fuzz/GlintcraftStateSeeds" "$seeds"
 
 # Crashes and reports land in $artifacts; replay one with: GlintcraftStateFuzzer FILE
 status=0
