@@ -47,8 +47,8 @@ int indexOf (GlintcraftAudioProcessor& processor, const char* id)
 
 std::array<float, 4> offsets (const GlintcraftAudioProcessor& processor)
 {
-    return { processor.getLinkedOffset (GlintcraftAudioProcessor::presenceLink), processor.getLinkedOffset (GlintcraftAudioProcessor::attackLink),
-             processor.getLinkedOffset (GlintcraftAudioProcessor::harmonicLink), processor.getLinkedOffset (GlintcraftAudioProcessor::sustainLink) };
+    return { processor.getLinkedOffset (MacroLink::presenceLink), processor.getLinkedOffset (MacroLink::attackLink),
+             processor.getLinkedOffset (MacroLink::harmonicLink), processor.getLinkedOffset (MacroLink::sustainLink) };
 }
 } // namespace
 

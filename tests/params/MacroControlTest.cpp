@@ -10,8 +10,8 @@ namespace IDs = ParameterIDs;
 using Processor = GlintcraftAudioProcessor;
 
 const char* const linkedIDs[] = { IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape };
-const Processor::LinkedControl linkedControls[] = { Processor::presenceLink, Processor::attackLink,
-                                                    Processor::harmonicLink, Processor::sustainLink };
+const MacroLink::LinkedControl linkedControls[] = { MacroLink::presenceLink, MacroLink::attackLink,
+                                                    MacroLink::harmonicLink, MacroLink::sustainLink };
 
 // Records which parameter indices the host was told about.
 struct HostListener : juce::AudioProcessorListener
@@ -45,9 +45,9 @@ TEST (MacroControl, KeepsEachHandSetOffsetAndLimitsToTheRange)
 
     setPlainValue (processor, IDs::presenceAmount, 0.7f);
     setPlainValue (processor, IDs::sustainShape, 0.1f);
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.2f);
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::sustainLink), -0.4f);
-    EXPECT_EQ (processor.getLinkedOffset (Processor::attackLink), 0.0f) << "only the moved control's offset changes";
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.2f);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::sustainLink), -0.4f);
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::attackLink), 0.0f) << "only the moved control's offset changes";
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::attackRestore), 0.5f);
 
     struct Step { float macro, presence, attack, sustain; };
@@ -61,8 +61,8 @@ TEST (MacroControl, KeepsEachHandSetOffsetAndLimitsToTheRange)
         EXPECT_NEAR (plainValue (processor, IDs::sustainShape), step.sustain, 1.0e-6f) << "macro " << step.macro;
 
         // The macro's own writes, limited or not, never touch an offset.
-        EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.2f);
-        EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::sustainLink), -0.4f);
+        EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.2f);
+        EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::sustainLink), -0.4f);
         EXPECT_FALSE (processor.isApplyingMacro());
     }
 }
@@ -79,7 +79,7 @@ TEST (MacroControl, UnchangedMacroAndOtherParametersMoveNothing)
     setPlainValue (processor, IDs::instrument, 1.0f);
     EXPECT_EQ (host.changedIndices, (std::vector<int> { 0, 1 })) << "no linked control was written";
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::harmonicExcite), 0.9f);
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::harmonicLink), 0.3f);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::harmonicLink), 0.3f);
     processor.removeListener (&host);
 }
 
@@ -126,9 +126,9 @@ TEST (ABCompare, RecalledControlsTakeOffsetsAgainstTheRecalledMacro)
     // 0.9 - 0.6; harmonic 0.6 equals what the macro wrote, so no notification comes
     // and its offset stays where B left it.
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::attackRestore), 0.9f);
-    EXPECT_NEAR (processor.getLinkedOffset (Processor::attackLink), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (processor.getLinkedOffset (MacroLink::attackLink), 0.3f, 1.0e-6f);
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::harmonicExcite), 0.6f);
-    EXPECT_EQ (processor.getLinkedOffset (Processor::harmonicLink), 0.0f);
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::harmonicLink), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), 0.6f);
 
     for (size_t i = 0; i < std::size (linkedIDs); ++i)
@@ -228,7 +228,7 @@ TEST (MacroControl, HandSetValuesStillCountAfterTheMacroMoved)
     setPlainValue (processor, IDs::presenceAmount, 0.7f);                                       // offset +0.2
     applyHostBlock (processor, { { IDs::stringAge, 0.6f } });                                   // Spark 0.8
     applyHostBlock (processor, { { IDs::stringAge, 0.7f }, { IDs::presenceAmount, 0.35f } });  // a value never given
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.35f - 0.7f);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.35f - 0.7f);
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), 0.35f);
 
     applyHostBlock (processor, { { IDs::stringAge, 0.9f } }); // Spark about 0.55
@@ -240,25 +240,25 @@ TEST (MacroControl, HandSetValuesStillCountAfterTheMacroMoved)
     // value alone would pass for an echo, the thread says it is a person's move.
     setPlainValue (processor, IDs::presenceAmount, sparkTheMacroGave);
     EXPECT_EQ (plainValue (processor, IDs::presenceAmount), sparkTheMacroGave);
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), sparkTheMacroGave - 0.95f);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), sparkTheMacroGave - 0.95f);
 
     applyHostBlock (processor, { { IDs::stringAge, 0.5f } });      // Spark 0.1
     applyHostBlock (processor, { { IDs::stringAge, 0.6f } });      // Spark 0.2
     processOneBlock (processor);
     applyHostBlock (processor, { { IDs::presenceAmount, 0.1f } }); // the host's own move, a block later
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.1f - 0.6f);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.1f - 0.6f);
 
     // An A/B recall's values are meant as written, even one the macro gave the
     // control in the same block: on B the macro gives Spark 0.8, and A's recall
     // brings back its own 0.8.
     setPlainValue (processor, IDs::presenceAmount, 0.8f);
     setPlainValue (processor, IDs::stringAge, 0.7f);
-    const auto offsetOnA = processor.getLinkedOffset (Processor::presenceLink);
+    const auto offsetOnA = processor.getLinkedOffset (MacroLink::presenceLink);
     const auto sparkOnA = plainValue (processor, IDs::presenceAmount);
     applyHostBlock (processor, { { IDs::abCompare, 1.0f } });
     applyHostBlock (processor, { { IDs::stringAge, sparkOnA } });   // offset 0 on B
     ASSERT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), sparkOnA);
     applyHostBlock (processor, { { IDs::abCompare, 0.0f } });
     EXPECT_FLOAT_EQ (plainValue (processor, IDs::presenceAmount), sparkOnA);
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (Processor::presenceLink), offsetOnA);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), offsetOnA);
 }

@@ -66,7 +66,7 @@ TEST (StatePersistence, RestoresEverythingAndWritesTheSameBytesAgain)
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
         EXPECT_EQ (plainValue (restored, id.toRawUTF8()), plainValue (original, id.toRawUTF8())) << id;
     }
-    for (auto control : { Processor::presenceLink, Processor::attackLink, Processor::harmonicLink, Processor::sustainLink })
+    for (auto control : { MacroLink::presenceLink, MacroLink::attackLink, MacroLink::harmonicLink, MacroLink::sustainLink })
         EXPECT_EQ (restored.getLinkedOffset (control), original.getLinkedOffset (control));
     EXPECT_EQ (restored.getSnapshotA(), original.getSnapshotA());
     EXPECT_EQ (restored.getSnapshotB(), original.getSnapshotB());
@@ -200,10 +200,10 @@ TEST (StatePersistence, NumbersFromAStateAreMadeSafeBeforeUse)
     restoreState (processor, blockFromXml (*hostile));
 
     EXPECT_TRUE (everyValueIsSane (processor));
-    EXPECT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.0f) << "non-finite offsets read as 0";
-    EXPECT_EQ (processor.getLinkedOffset (Processor::attackLink), 0.0f);
-    EXPECT_EQ (processor.getLinkedOffset (Processor::harmonicLink), -1.0f) << "finite offsets are limited";
-    EXPECT_EQ (processor.getLinkedOffset (Processor::sustainLink), 0.0f) << "text that is not a number reads as 0";
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.0f) << "non-finite offsets read as 0";
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::attackLink), 0.0f);
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::harmonicLink), -1.0f) << "finite offsets are limited";
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::sustainLink), 0.0f) << "text that is not a number reads as 0";
     EXPECT_EQ (processor.getSnapshotA().presence, snapshotABefore.presence) << "a non-finite field is left alone";
     EXPECT_EQ (processor.getSnapshotA().wetDry, 100.0f) << "a finite field is limited to its range";
     EXPECT_EQ (processor.getSnapshotB().instrument, 1.0f);
@@ -227,7 +227,7 @@ TEST (StatePersistence, ExponentsTooLongToParseCountAsNotFinite)
     restoreState (processor, blockFromXml (*hostile));
 
     EXPECT_TRUE (everyValueIsSane (processor));
-    EXPECT_EQ (processor.getLinkedOffset (Processor::presenceLink), 0.0f);
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.0f);
     EXPECT_EQ (processor.getSnapshotA().presence, snapshotABefore.presence);
     EXPECT_EQ (plainValue (processor, IDs::wetDryMix), 100.0f) << "the PARAM value is dropped, so the default holds";
 }

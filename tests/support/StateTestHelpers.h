@@ -57,8 +57,8 @@ inline ::testing::AssertionResult everyValueIsSane (const GlintcraftAudioProcess
             return ::testing::AssertionFailure() << ranged->getParameterID() << " = " << value;
     }
 
-    for (auto control : { GlintcraftAudioProcessor::presenceLink, GlintcraftAudioProcessor::attackLink,
-                          GlintcraftAudioProcessor::harmonicLink, GlintcraftAudioProcessor::sustainLink })
+    for (auto control : { MacroLink::presenceLink, MacroLink::attackLink,
+                          MacroLink::harmonicLink, MacroLink::sustainLink })
     {
         const auto offset = processor.getLinkedOffset (control);
         if (! std::isfinite (offset) || offset < -1.0f || offset > 1.0f)

@@ -58,8 +58,8 @@ bool everyValueIsSane (const GlintcraftAudioProcessor& processor)
             return false;
     }
 
-    for (auto control : { GlintcraftAudioProcessor::presenceLink, GlintcraftAudioProcessor::attackLink,
-                          GlintcraftAudioProcessor::harmonicLink, GlintcraftAudioProcessor::sustainLink })
+    for (auto control : { MacroLink::presenceLink, MacroLink::attackLink,
+                          MacroLink::harmonicLink, MacroLink::sustainLink })
         if (! inRange (processor.getLinkedOffset (control), -1.0f, 1.0f))
             return false;
 

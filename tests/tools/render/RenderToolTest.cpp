@@ -241,7 +241,7 @@ TEST_F (RenderTool, SetsParametersAsTheEditorDoesAndSavesTheState)
     EXPECT_FLOAT_EQ (plainValue (restored, IDs::attackRestore), 0.8f);
     EXPECT_FLOAT_EQ (plainValue (restored, IDs::harmonicExcite), 0.8f);
     EXPECT_FLOAT_EQ (plainValue (restored, IDs::sustainShape), 0.8f);
-    EXPECT_NEAR (restored.getLinkedOffset (GlintcraftAudioProcessor::presenceLink), 0.2f, 1.0e-6f);
+    EXPECT_NEAR (restored.getLinkedOffset (MacroLink::presenceLink), 0.2f, 1.0e-6f);
 
     // The very bytes the processor itself writes after the same settings.
     GlintcraftAudioProcessor direct;
