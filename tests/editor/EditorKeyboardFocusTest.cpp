@@ -11,7 +11,7 @@ TEST_F (EditorKeyboardFocus, NoControlTakesKeyboardFocusNotEvenOnAClick)
 {
     int controls = 0;
 
-    for (auto* child : editor->getChildren())
+    for (auto* child : allDescendants (*editor))
     {
         if (dynamic_cast<juce::Button*> (child) == nullptr && dynamic_cast<juce::Slider*> (child) == nullptr)
             continue;

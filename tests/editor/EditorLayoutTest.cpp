@@ -67,7 +67,7 @@ int knobCellWidth (const GlintcraftEditorInspector& inspector, const char* nameL
 class EditorLayout : public EditorFixture
 {
 protected:
-    juce::Rectangle<int> boundsOf (const char* child) const { return inspector.child (child).getBounds(); }
+    juce::Rectangle<int> boundsOf (const char* child) const { return inspector.boundsInWindow (child); }
 };
 } // namespace
 

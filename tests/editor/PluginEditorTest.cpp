@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "editor/EditorWidgets.h"
 #include "ImageTestHelpers.h"
 #include "params/ParameterIDs.h"
 #include "TestSignals.h"
@@ -107,7 +108,7 @@ TEST (PluginEditorLetterSpacing, PutsOneSpaceBetweenNeighbouringCharacters)
     };
 
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ (GlintcraftAudioProcessorEditor::withLetterSpacing (text), expected) << text;
+        EXPECT_EQ (EditorWidgets::withLetterSpacing (text), expected) << text;
 }
 
 TEST_F (PluginEditor, CaptionsAreSpacedExceptTheProductNameAndVersion)
@@ -125,7 +126,7 @@ TEST_F (PluginEditor, OpensAt820By626WithEveryChildVisible)
     EXPECT_EQ (editor->getWidth(), 820);
     EXPECT_EQ (editor->getHeight(), 626);
 
-    for (auto* child : editor->getChildren())
+    for (auto* child : allDescendants (*editor))
     {
         if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
         {
@@ -470,7 +471,7 @@ TEST_F (PlayingWindow, RepaintingAnyRegionAloneMatchesAFullPaint)
 
     const auto stringArt = inspector.stringArtArea();
     const auto logo = inspector.logoArea().getSmallestIntegerContainer();
-    const auto meter = inspector.child ("inputMeter").getBounds();
+    const auto meter = inspector.boundsInWindow ("inputMeter");
 
     // Regions that touch the string art or the logo only in part, or not at all.
     const juce::Rectangle<int> regions[] {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "editor/StringArt.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace juce
 {
@@ -18,34 +20,40 @@ void PrintTo (const Rectangle<ValueType>& rectangle, std::ostream* stream)
 }
 } // namespace juce
 
-// Reaches the editor's private children and stored areas by their member names.
+// Reaches the controls and labels inside the editor's panels by their names,
+// and the stored areas.
 struct GlintcraftEditorInspector
 {
     explicit GlintcraftEditorInspector (GlintcraftAudioProcessorEditor& e) : editor (e) {}
 
     juce::Component& child (const std::string& name) const
     {
+        auto& header = editor.header;
+        auto& title = editor.titleRow;
+        auto& macro = editor.macroPanel;
+        auto& io = editor.ioPanel;
+
         const std::map<std::string, juce::Component*> children {
-            { "brandLabel", &editor.brandLabel }, { "titleLabel", &editor.titleLabel },
-            { "taglineLabel", &editor.taglineLabel }, { "guitarButton", &editor.guitarButton },
-            { "bassButton", &editor.bassButton }, { "stringAgeLabel", &editor.stringAgeLabel },
-            { "macroControlLabel", &editor.macroControlLabel }, { "revivalLabel", &editor.revivalLabel },
-            { "macroValueLabel", &editor.macroValueLabel }, { "macroSlider", &editor.macroSlider },
-            { "deadLabel", &editor.deadLabel }, { "balancedLabel", &editor.balancedLabel },
-            { "freshLabel", &editor.freshLabel },
-            { "sparkSlider", &editor.sparkSlider }, { "biteSlider", &editor.biteSlider },
-            { "shimmerSlider", &editor.shimmerSlider }, { "bloomSlider", &editor.bloomSlider },
-            { "sparkLabel", &editor.sparkLabel }, { "biteLabel", &editor.biteLabel },
-            { "shimmerLabel", &editor.shimmerLabel }, { "bloomLabel", &editor.bloomLabel },
-            { "sparkValueLabel", &editor.sparkValueLabel }, { "biteValueLabel", &editor.biteValueLabel },
-            { "shimmerValueLabel", &editor.shimmerValueLabel }, { "bloomValueLabel", &editor.bloomValueLabel },
-            { "monitorLabel", &editor.monitorLabel }, { "normalButton", &editor.normalButton },
-            { "deltaButton", &editor.deltaButton }, { "bypassButton", &editor.bypassButton },
-            { "abButton", &editor.abButton }, { "ioLabel", &editor.ioLabel }, { "inLabel", &editor.inLabel },
-            { "outLabel", &editor.outLabel }, { "inputMeter", &editor.inputMeter },
-            { "outputMeter", &editor.outputMeter }, { "mixSlider", &editor.mixSlider },
-            { "mixLabel", &editor.mixLabel }, { "mixValueLabel", &editor.mixValueLabel },
-            { "versionLabel", &editor.versionLabel }
+            { "brandLabel", &header.brandLabel }, { "titleLabel", &title.titleLabel },
+            { "taglineLabel", &title.taglineLabel }, { "guitarButton", &title.guitarButton },
+            { "bassButton", &title.bassButton }, { "stringAgeLabel", &macro.stringAgeLabel },
+            { "macroControlLabel", &macro.macroControlLabel }, { "revivalLabel", &macro.revivalLabel },
+            { "macroValueLabel", &macro.macroValueLabel }, { "macroSlider", &macro.macroSlider },
+            { "deadLabel", &macro.deadLabel }, { "balancedLabel", &macro.balancedLabel },
+            { "freshLabel", &macro.freshLabel },
+            { "sparkSlider", &editor.sparkCell.knob }, { "biteSlider", &editor.biteCell.knob },
+            { "shimmerSlider", &editor.shimmerCell.knob }, { "bloomSlider", &editor.bloomCell.knob },
+            { "sparkLabel", &editor.sparkCell.nameLabel }, { "biteLabel", &editor.biteCell.nameLabel },
+            { "shimmerLabel", &editor.shimmerCell.nameLabel }, { "bloomLabel", &editor.bloomCell.nameLabel },
+            { "sparkValueLabel", &editor.sparkCell.valueLabel }, { "biteValueLabel", &editor.biteCell.valueLabel },
+            { "shimmerValueLabel", &editor.shimmerCell.valueLabel }, { "bloomValueLabel", &editor.bloomCell.valueLabel },
+            { "monitorLabel", &title.monitorLabel }, { "normalButton", &title.normalButton },
+            { "deltaButton", &title.deltaButton }, { "bypassButton", &header.bypassButton },
+            { "abButton", &header.abButton }, { "ioLabel", &io.ioLabel }, { "inLabel", &io.inLabel },
+            { "outLabel", &io.outLabel }, { "inputMeter", &io.inputMeter },
+            { "outputMeter", &io.outputMeter }, { "mixSlider", &io.mixSlider },
+            { "mixLabel", &io.mixLabel }, { "mixValueLabel", &io.mixValueLabel },
+            { "versionLabel", &header.versionLabel }
         };
 
         const auto found = children.find (name);
@@ -63,16 +71,38 @@ struct GlintcraftEditorInspector
     juce::Button& button (const std::string& name) const { return get<juce::Button> (name); }
     juce::Slider& slider (const std::string& name) const { return get<juce::Slider> (name); }
 
-    juce::Rectangle<int> stringArtArea() const { return editor.stringArtArea; }
-    juce::Rectangle<float> logoArea() const { return editor.logoArea; }
+    // A child's bounds in the window's coordinates, whichever panel holds it.
+    juce::Rectangle<int> boundsInWindow (const std::string& name) const
+    {
+        auto& component = child (name);
+        return editor.getLocalArea (&component, component.getLocalBounds());
+    }
+
+    juce::Rectangle<int> stringArtArea() const { return editor.macroPanel.getStringArtArea(); }
+    juce::Rectangle<float> logoArea() const { return editor.header.logoArea + editor.header.getPosition().toFloat(); }
 
     void tick() const { editor.timerCallback(); }
     int tickInterval() const { return editor.getTimerInterval(); }
-    void drawStringArt (juce::Graphics& g, juce::Rectangle<int> area) const { editor.drawStringArt (g, area); }
+    void drawStringArt (juce::Graphics& g, juce::Rectangle<int> area) const { StringArt::draw (g, area); }
     void dropBackgroundImage() const { editor.backgroundImage = {}; }
 
     GlintcraftAudioProcessorEditor& editor;
 };
+
+// Every component inside the editor, at any depth, in paint order.
+inline std::vector<juce::Component*> allDescendants (juce::Component& parent)
+{
+    std::vector<juce::Component*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        found.push_back (child);
+        const auto inner = allDescendants (*child);
+        found.insert (found.end(), inner.begin(), inner.end());
+    }
+
+    return found;
+}
 
 // A processor with its editor, torn down the way a host does it.
 class EditorFixture : public ::testing::Test
