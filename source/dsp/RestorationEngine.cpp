@@ -1,6 +1,6 @@
 #include "RestorationEngine.h"
 
-#include "StageHelpers.h"
+#include "AmountSmoother.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Setting
     presenceEQ.setAmount (settings.presence);
     sustainShaper.setAmount (settings.sustain);
 
-    StageHelpers::setTarget (wetMix, settings.wetShare);
+    setSmoothedTarget (wetMix, settings.wetShare);
 
     const auto numSamples = buffer.getNumSamples();
 
