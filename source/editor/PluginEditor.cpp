@@ -75,7 +75,7 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
                [&processor] { return processor.getInputLevelDb(); },
                [&processor] { return processor.getOutputLevelDb(); })
 {
-    // Set before the panels join the window, as every child then finds it through them.
+    // Every panel and control inherits the window's look-and-feel.
     setLookAndFeel (&editorLookAndFeel);
 
     backgroundImage = juce::ImageFileFormat::loadFrom (BinaryData::background_panel_png,
