@@ -150,8 +150,8 @@ void engineAlone (benchmark::State& state, VectorMath::InstructionSet instructio
 {
     const juce::ScopedNoDenormals noDenormals;
     RestorationEngine engine (instructionSet);
-    engine.prepare (sampleRate, numChannels, blockSize, 1.0f);
     const RestorationEngine::Settings settings;
+    engine.prepare (sampleRate, numChannels, blockSize, settings);
 
     BlockFeed feed (recording (sampleRate, numChannels), blockSize);
 

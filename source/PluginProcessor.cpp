@@ -15,6 +15,18 @@ namespace IDs = ParameterIDs;
 constexpr std::array<const char*, 6> listenedParameterIDs {
     IDs::stringAge, IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape, IDs::abCompare
 };
+
+// Raises a level to a block's peak if that is higher. The meter's reader may
+// reset the level between the load and the write; the exchange then fails and the
+// block's peak is measured against the reset level.
+void raiseLevel (std::atomic<float>& level, float blockDb) noexcept
+{
+    auto current = level.load (std::memory_order_relaxed);
+
+    while (blockDb > current && ! level.compare_exchange_weak (current, blockDb, std::memory_order_relaxed))
+    {
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -122,17 +134,39 @@ bool GlintcraftAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 void GlintcraftAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
-    engine.prepare (sampleRate, numChannels, samplesPerBlock, wetShare());
+    engine.prepare (sampleRate, numChannels, samplesPerBlock, currentSettings());
+
+    // Playback starts from silence on the meters.
+    inputLevelDb.store (silenceDb);
+    outputLevelDb.store (silenceDb);
 }
 
 void GlintcraftAudioProcessor::releaseResources()
 {
     engine.reset();
+
+    // No sound while the device is gone: the meters fall instead of standing at
+    // the last block's level.
+    inputLevelDb.store (silenceDb);
+    outputLevelDb.store (silenceDb);
 }
 
 float GlintcraftAudioProcessor::wetShare() const noexcept
 {
     return juce::jlimit (0.0f, 1.0f, wetDryMixValue->load() / 100.0f);
+}
+
+RestorationEngine::Settings GlintcraftAudioProcessor::currentSettings() const noexcept
+{
+    RestorationEngine::Settings settings;
+    settings.isBass = instrumentValue->load() > 0.5f;
+    settings.attack = attackRestoreValue->load();
+    settings.harmonic = harmonicExciteValue->load();
+    settings.presence = presenceAmountValue->load();
+    settings.sustain = sustainShapeValue->load();
+    settings.wetShare = wetShare();
+    settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
+    return settings;
 }
 
 void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) GLINTCRAFT_NONBLOCKING
@@ -147,25 +181,17 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         buffer.clear (ch, 0, numSamples);
 
     const auto inputDb = juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer));
-    inputLevelDb.store (inputDb, std::memory_order_relaxed);
+    raiseLevel (inputLevelDb, inputDb);
 
     if (bypassValue->load() > 0.5f)
     {
-        outputLevelDb.store (inputDb, std::memory_order_relaxed);
+        raiseLevel (outputLevelDb, inputDb);
         return;
     }
 
-    RestorationEngine::Settings settings;
-    settings.isBass = instrumentValue->load() > 0.5f;
-    settings.attack = attackRestoreValue->load();
-    settings.harmonic = harmonicExciteValue->load();
-    settings.presence = presenceAmountValue->load();
-    settings.sustain = sustainShapeValue->load();
-    settings.wetShare = wetShare();
-    settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
-    engine.process (buffer, settings);
+    engine.process (buffer, currentSettings());
 
-    outputLevelDb.store (juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)), std::memory_order_relaxed);
+    raiseLevel (outputLevelDb, juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)));
 }
 
 //==============================================================================

@@ -61,9 +61,14 @@ public:
 
     HostAnnouncer& getHostAnnouncer() noexcept { return hostAnnouncer; }
 
-    // Peak levels of the last block, in dBFS with a -100 dB floor, for the meters.
+    // The highest block peak since the meters last took the level, in dBFS with
+    // a -100 dB floor: a burst between two of their reads still reaches them.
+    // Taking reads the level and starts it again from silence. Preparing and
+    // releasing set both to silence.
     float getInputLevelDb() const noexcept { return inputLevelDb.load (std::memory_order_relaxed); }
     float getOutputLevelDb() const noexcept { return outputLevelDb.load (std::memory_order_relaxed); }
+    float takeInputLevelDb() noexcept { return inputLevelDb.exchange (silenceDb, std::memory_order_relaxed); }
+    float takeOutputLevelDb() noexcept { return outputLevelDb.exchange (silenceDb, std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -73,6 +78,7 @@ private:
     void growListenerListsAhead();
 
     float wetShare() const noexcept;
+    RestorationEngine::Settings currentSettings() const noexcept;
 
     RestorationEngine engine;
 
@@ -91,8 +97,9 @@ private:
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
 
-    std::atomic<float> inputLevelDb { -100.0f };
-    std::atomic<float> outputLevelDb { -100.0f };
+    static constexpr float silenceDb = -100.0f;
+    std::atomic<float> inputLevelDb { silenceDb };
+    std::atomic<float> outputLevelDb { silenceDb };
 
     // The controls the macro and the A/B recall move are announced to the host
     // again once the host's own change is over (see HostAnnouncer).

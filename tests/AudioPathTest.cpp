@@ -1,7 +1,9 @@
 #include "AllocationCounter.h"
 #include "params/ParameterIDs.h"
 #include "ProcessorFixture.h"
+#include "StateTestHelpers.h"
 #include "TestSignals.h"
+#include "dsp/BlockPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,12 @@ constexpr int blockSize = 512;
 
 struct PreparedProcessor
 {
-    explicit PreparedProcessor (int samplesPerBlock = blockSize, double rate = sampleRate, int numChannels = 2)
+    explicit PreparedProcessor (int samplesPerBlock = blockSize, double rate = sampleRate, int numChannels = 2,
+                                const juce::MemoryBlock* stateToLoad = nullptr)
     {
+        if (stateToLoad != nullptr)
+            StateTestHelpers::restoreState (processor, *stateToLoad);
+
         if (numChannels == 1)
         {
             juce::AudioProcessor::BusesLayout mono;
@@ -25,6 +31,15 @@ struct PreparedProcessor
         }
 
         processor.prepareToPlay (rate, samplesPerBlock);
+    }
+
+    // Playback starts at the settings of its first block; from then on a change
+    // ramps. One short silent block leaves every memory at rest.
+    void startPlaying()
+    {
+        juce::AudioBuffer<float> silence (processor.getTotalNumOutputChannels(), 64);
+        silence.clear();
+        process (silence);
     }
 
     void process (juce::AudioBuffer<float>& buffer)
@@ -61,7 +76,7 @@ juce::AudioBuffer<float> plucks (int numSamples, int numChannels = 2)
 // The four stages run by hand in the processor's order, for comparison.
 struct StageChain
 {
-    StageChain (int numChannels, bool isBass = false)
+    StageChain (int numChannels, float startAmount, bool isBass = false)
     {
         transient.prepare (sampleRate, numChannels);
         exciter.prepare (sampleRate, numChannels);
@@ -69,6 +84,10 @@ struct StageChain
         sustain.prepare (sampleRate, numChannels);
         eq.setInstrument (isBass);
         exciter.setInstrument (isBass);
+        transient.startAt (startAmount);
+        exciter.startAt (startAmount);
+        eq.startAt (startAmount);
+        sustain.startAt (startAmount);
     }
 
     void process (juce::AudioBuffer<float>& buffer, float amount)
@@ -97,7 +116,7 @@ TEST (AudioPath, FullyWetOutputIsTheStageChainAndFullyDryIsTheInput)
     PreparedProcessor wet;
     auto engineOutput = wet.processInBlocks (input, blockSize);
 
-    StageChain chain (2);
+    StageChain chain (2, 0.5f);
     auto chainOutput = input;
     for (int start = 0; start < input.getNumSamples(); start += blockSize)
     {
@@ -115,6 +134,50 @@ TEST (AudioPath, FullyWetOutputIsTheStageChainAndFullyDryIsTheInput)
     EXPECT_TRUE (TestSignals::bitIdentical (dryOutput, input)) << "the mix starts at its setting, without a ramp";
 }
 
+// A project restored and played from its start sounds as it will when played
+// again later: every stage, the shelf's instrument and the mix start at the loaded
+// values, with no ramp from where the processor stood before. Loaded before the
+// first prepare, or after it but before the first block, the render equals one
+// from a processor that had already played that sound and was prepared again.
+TEST (AudioPath, PlaybackStartsAtTheLoadedSound)
+{
+    for (const auto numChannels : { 1, 2 })
+        for (const auto isBass : { false, true })
+        {
+            SCOPED_TRACE (std::string (numChannels == 1 ? "mono, " : "stereo, ") + (isBass ? "bass" : "guitar"));
+
+            // Every stage away from its initial amount, each at its own value.
+            GlintcraftAudioProcessor source;
+            setPlainValue (source, IDs::stringAge, 0.8f);
+            setPlainValue (source, IDs::instrument, isBass ? 1.0f : 0.0f);
+            setPlainValue (source, IDs::presenceAmount, 0.9f);
+            setPlainValue (source, IDs::harmonicExcite, 0.2f);
+            setPlainValue (source, IDs::sustainShape, 1.0f);
+            setPlainValue (source, IDs::wetDryMix, 85.0f);
+            const auto sound = StateTestHelpers::saveState (source);
+
+            // A plucked string that starts at once.
+            const auto input = plucks (4 * blockSize, numChannels);
+
+            const auto expected = [&]
+            {
+                PreparedProcessor replayed (blockSize, sampleRate, numChannels);
+                StateTestHelpers::restoreState (replayed.processor, sound);
+                replayed.processor.prepareToPlay (sampleRate, blockSize);
+                replayed.processInBlocks (input, blockSize);
+                replayed.processor.prepareToPlay (sampleRate, blockSize);
+                return replayed.processInBlocks (input, blockSize);
+            }();
+
+            PreparedProcessor loadedBefore (blockSize, sampleRate, numChannels, &sound);
+            EXPECT_TRUE (TestSignals::bitIdentical (loadedBefore.processInBlocks (input, blockSize), expected)) << "loaded before prepare";
+
+            PreparedProcessor loadedAfter (blockSize, sampleRate, numChannels);
+            StateTestHelpers::restoreState (loadedAfter.processor, sound);
+            EXPECT_TRUE (TestSignals::bitIdentical (loadedAfter.processInBlocks (input, blockSize), expected)) << "loaded after prepare";
+        }
+}
+
 TEST (AudioPath, MixRampTakesThirtyMilliseconds)
 {
     for (const auto rate : { 44100.0, 48000.0 })
@@ -125,10 +188,12 @@ TEST (AudioPath, MixRampTakesThirtyMilliseconds)
         TestSignals::fillSine (input, 9000.0, rate, 0.5f);
 
         PreparedProcessor wet (numSamples, rate, 1);
+        wet.startPlaying();
         auto wetOutput = input;
         wet.process (wetOutput);
 
         PreparedProcessor mixed (numSamples, rate, 1);
+        mixed.startPlaying();
         setPlainValue (mixed.processor, IDs::wetDryMix, 0.0f);
         auto mixedOutput = input;
         mixed.process (mixedOutput);
@@ -175,6 +240,7 @@ TEST (AudioPath, NormalModeResumesTheMixRampWhereDeltaLeftIt)
     TestSignals::fillSine (input, 9000.0, sampleRate);
 
     PreparedProcessor engine (2 * rampLength, sampleRate, 1);
+    engine.startPlaying();
     setPlainValue (engine.processor, IDs::wetDryMix, 0.0f);
     setPlainValue (engine.processor, IDs::monitorMode, 1.0f);
 
@@ -205,6 +271,8 @@ TEST (AudioPath, BypassIsAnIdentityAndKeepsEveryStageState)
 
     PreparedProcessor bypassed;
     bypassed.processInBlocks (before, blockSize);
+    bypassed.processor.takeInputLevelDb();
+    bypassed.processor.takeOutputLevelDb();
     setPlainValue (bypassed.processor, IDs::bypass, 1.0f);
     const auto bypassedOutput = bypassed.processInBlocks (during, blockSize);
     EXPECT_TRUE (TestSignals::bitIdentical (bypassedOutput, during));
@@ -248,6 +316,65 @@ TEST (AudioPath, PublishesBlockPeaksInDecibels)
     EXPECT_EQ (engine.processor.getOutputLevelDb(), -100.0f) << "silence in, silence out";
 }
 
+// The meters read the levels every 33 ms, or every 80 ms while the window rests;
+// blocks are often far shorter. Each level holds the highest block peak since it
+// was last taken, so a short burst followed by quieter blocks still reaches them.
+TEST (AudioPath, LevelsHoldTheHighestPeakSinceTheyWereTaken)
+{
+    for (const auto bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "processing");
+        PreparedProcessor engine;
+        setPlainValue (engine.processor, IDs::bypass, bypassed ? 1.0f : 0.0f);
+
+        const auto playPeak = [&] (float peak)
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            block.clear();
+            block.setSample (0, 7, peak);
+            engine.process (block);
+            return juce::Decibels::gainToDecibels (BlockPeak::magnitude (block));
+        };
+
+        const auto loudInDb = juce::Decibels::gainToDecibels (0.8f);
+        const auto loudOutDb = playPeak (0.8f);
+        playPeak (0.1f);
+        playPeak (0.0f);
+        EXPECT_FLOAT_EQ (engine.processor.getInputLevelDb(), loudInDb) << "reading alone takes nothing";
+        EXPECT_FLOAT_EQ (engine.processor.takeInputLevelDb(), loudInDb);
+        EXPECT_FLOAT_EQ (engine.processor.takeOutputLevelDb(), loudOutDb);
+        EXPECT_EQ (engine.processor.takeInputLevelDb(), -100.0f) << "taken: silence until the next block";
+        EXPECT_EQ (engine.processor.getOutputLevelDb(), -100.0f);
+
+        const auto quietOutDb = playPeak (0.1f);
+        EXPECT_FLOAT_EQ (engine.processor.takeInputLevelDb(), juce::Decibels::gainToDecibels (0.1f));
+        EXPECT_FLOAT_EQ (engine.processor.takeOutputLevelDb(), quietOutDb);
+    }
+}
+
+// When the device stops (an audio server gone away) or starts again, the meters
+// fall to silence instead of standing at the last block's level.
+TEST (AudioPath, PreparingAndReleasingSetTheLevelsToSilence)
+{
+    for (const auto releasing : { true, false })
+    {
+        SCOPED_TRACE (releasing ? "released" : "prepared again");
+        PreparedProcessor engine;
+        auto loud = plucks (blockSize);
+        engine.process (loud);
+        ASSERT_GT (engine.processor.getInputLevelDb(), -20.0f);
+        ASSERT_GT (engine.processor.getOutputLevelDb(), -20.0f);
+
+        if (releasing)
+            engine.processor.releaseResources();
+        else
+            engine.processor.prepareToPlay (sampleRate, blockSize);
+
+        EXPECT_EQ (engine.processor.getInputLevelDb(), -100.0f);
+        EXPECT_EQ (engine.processor.getOutputLevelDb(), -100.0f);
+    }
+}
+
 TEST (AudioPath, TheInputLevelIsTheBlockAsItArrivesWhateverTheEffectDoes)
 {
     // Two ways the effect changes the level: every stage at full, and Delta,
@@ -272,9 +399,11 @@ TEST (AudioPath, TheInputLevelIsTheBlockAsItArrivesWhateverTheEffectDoes)
             const auto arrivingDb = juce::Decibels::gainToDecibels (block.getMagnitude (0, blockSize));
             engine.process (block);
 
-            EXPECT_FLOAT_EQ (engine.processor.getInputLevelDb(), arrivingDb) << "block at " << start;
-            EXPECT_FLOAT_EQ (engine.processor.getOutputLevelDb(), juce::Decibels::gainToDecibels (block.getMagnitude (0, blockSize)));
-            largestChangeDb = juce::jmax (largestChangeDb, std::abs (engine.processor.getOutputLevelDb() - arrivingDb));
+            const auto inputDb = engine.processor.takeInputLevelDb();
+            const auto outputDb = engine.processor.takeOutputLevelDb();
+            EXPECT_FLOAT_EQ (inputDb, arrivingDb) << "block at " << start;
+            EXPECT_FLOAT_EQ (outputDb, juce::Decibels::gainToDecibels (block.getMagnitude (0, blockSize)));
+            largestChangeDb = juce::jmax (largestChangeDb, std::abs (outputDb - arrivingDb));
         }
 
         EXPECT_GT (largestChangeDb, 1.0f) << "the effect must change the level for this to tell the two apart";
@@ -352,6 +481,22 @@ TEST (AudioPath, RecoversFromNonFiniteInputAfterOneBlock)
                     ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << "poison " << poison << ", block " << block << ", sample " << i;
         }
     }
+}
+
+// A host that sends a block before preparing (against the rules, but it happens)
+// gets its audio back unchanged, at once and without an allocation.
+TEST (AudioPath, AnUnpreparedProcessorLetsTheAudioThroughWithoutAllocating)
+{
+    GlintcraftAudioProcessor processor;
+    auto block = plucks (blockSize);
+    const auto input = block;
+    juce::MidiBuffer midi;
+    {
+        AllocationCounter::ScopedCount allocations;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (allocations.allocations(), 0u);
+    }
+    EXPECT_TRUE (TestSignals::bitIdentical (block, input));
 }
 
 TEST (AudioPath, PreparingTwiceWithTheSameSizesAllocatesNothing)

@@ -38,6 +38,13 @@ public:
 
     void setTarget (float target) noexcept { setSmoothedTarget (smoother, target); }
 
+    // The value at once, with no ramp: where playback starts.
+    void startAt (float value) noexcept
+    {
+        smoother.setCurrentAndTargetValue (value);
+        current = value;
+    }
+
     // A stage whose amount rests at 0 does no work at all and keeps its memories.
     bool isIdle() const noexcept { return ! smoother.isSmoothing() && smoother.getTargetValue() <= 0.0f; }
 

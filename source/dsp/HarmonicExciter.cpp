@@ -57,6 +57,11 @@ void HarmonicExciter::setAmount (float target)
     amount.setTarget (target);
 }
 
+void HarmonicExciter::startAt (float startAmount) noexcept
+{
+    amount.startAt (startAmount);
+}
+
 void HarmonicExciter::updateCoefficient() noexcept
 {
     const auto rc = isBass ? bassTimeConstant : guitarTimeConstant;

@@ -21,6 +21,8 @@ public:
     void reset();
     void setInstrument (bool shouldBeBass);
     void setAmount (float target);
+    // Sets the amount at once, without a ramp: where playback starts.
+    void startAt (float amount) noexcept;
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getHighPassCoefficient() const noexcept { return highPassCoeff; }

@@ -11,6 +11,14 @@ constexpr float bassMaxBoostDb = 5.0f;
 constexpr float shelfQ = 0.707f;
 constexpr double amountRampSeconds = 0.05;
 
+// The shelf's corner stays at or below this share of the sample rate. Above the
+// Nyquist frequency the design's poles leave the unit circle (at 8 kHz the guitar's
+// 5 kHz corner gives a pole radius of 1.73) and the filter blows up; at 0.45 of the
+// rate the poles sit well inside it, and the top of the band still gets half the
+// boost. Only rates below 11.1 kHz (guitar) or 5.6 kHz (bass) move a corner, so at
+// the usual rates the shelf is exactly the designed one.
+constexpr float highestCornerShareOfRate = 0.45f;
+
 // State values this close to 0 are set to 0 after each block, so a silent input
 // lets the filter come to rest instead of decaying through denormals.
 constexpr float restingState = 1.0e-8f;
@@ -57,11 +65,18 @@ void PresenceEQ::setAmount (float target)
     amount.setTarget (target);
 }
 
+void PresenceEQ::startAt (float startAmount) noexcept
+{
+    amount.startAt (startAmount);
+    needsUpdate = true;
+}
+
 void PresenceEQ::updateCoefficients (float amountValue)
 {
     const auto gainDb = amountValue * (isBass ? bassMaxBoostDb : guitarMaxBoostDb);
     const auto gain = juce::Decibels::decibelsToGain (gainDb);
-    const auto corner = isBass ? bassCornerHz : guitarCornerHz;
+    const auto corner = juce::jmin (isBass ? bassCornerHz : guitarCornerHz,
+                                    highestCornerShareOfRate * static_cast<float> (sampleRate));
 
     // Assigning the six raw values normalises by a0 in place: the coefficient
     // storage was sized when the object was built, so nothing allocates here.

@@ -20,19 +20,37 @@ RestorationEngine::RestorationEngine (VectorMath::InstructionSet instructionSet)
 {
 }
 
-void RestorationEngine::prepare (double sampleRate, int numChannels, int maximumBlockSize, float wetShare)
+void RestorationEngine::prepare (double sampleRate, int numChannels, int maximumBlockSize, const Settings& settings)
 {
+    // Set first, so that the shelf's and the exciter's coefficients are computed
+    // for the instrument and amount playback starts with.
+    startAt (settings);
+
     transientEnhancer.prepare (sampleRate, numChannels);
     harmonicExciter.prepare (sampleRate, numChannels);
     presenceEQ.prepare (sampleRate, numChannels);
     sustainShaper.prepare (sampleRate, numChannels);
 
     wetMix.reset (sampleRate, wetMixRampSeconds);
-    wetMix.setCurrentAndTargetValue (wetShare);
+    wetMix.setCurrentAndTargetValue (settings.wetShare);
+    startsAtNextSettings = true;
 
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     preparedChannels = numChannels;
     dryBuffer.setSize (numChannels, preparedBlockSize);
+}
+
+void RestorationEngine::startAt (const Settings& settings) noexcept
+{
+    presenceEQ.setInstrument (settings.isBass);
+    harmonicExciter.setInstrument (settings.isBass);
+
+    transientEnhancer.startAt (settings.attack);
+    harmonicExciter.startAt (settings.harmonic);
+    presenceEQ.startAt (settings.presence);
+    sustainShaper.startAt (settings.sustain);
+
+    wetMix.setCurrentAndTargetValue (settings.wetShare);
 }
 
 void RestorationEngine::reset()
@@ -45,15 +63,27 @@ void RestorationEngine::reset()
 
 void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Settings& settings) GLINTCRAFT_NONBLOCKING
 {
-    presenceEQ.setInstrument (settings.isBass);
-    harmonicExciter.setInstrument (settings.isBass);
+    // Nothing is sized yet: the audio passes as it came.
+    if (preparedBlockSize == 0)
+        return;
 
-    transientEnhancer.setAmount (settings.attack);
-    harmonicExciter.setAmount (settings.harmonic);
-    presenceEQ.setAmount (settings.presence);
-    sustainShaper.setAmount (settings.sustain);
+    if (startsAtNextSettings)
+    {
+        startsAtNextSettings = false;
+        startAt (settings);
+    }
+    else
+    {
+        presenceEQ.setInstrument (settings.isBass);
+        harmonicExciter.setInstrument (settings.isBass);
 
-    setSmoothedTarget (wetMix, settings.wetShare);
+        transientEnhancer.setAmount (settings.attack);
+        harmonicExciter.setAmount (settings.harmonic);
+        presenceEQ.setAmount (settings.presence);
+        sustainShaper.setAmount (settings.sustain);
+
+        setSmoothedTarget (wetMix, settings.wetShare);
+    }
 
     const auto numSamples = buffer.getNumSamples();
 

@@ -28,21 +28,27 @@ public:
     // the scalar one reproduces a plain per-sample loop over the C library.
     explicit RestorationEngine (VectorMath::InstructionSet instructionSet = VectorMath::fastestAvailable());
 
-    // Sizes everything for blocks of up to maximumBlockSize samples; the mix
-    // starts at wetShare without a ramp.
-    void prepare (double sampleRate, int numChannels, int maximumBlockSize, float wetShare);
+    // Sizes everything for blocks of up to maximumBlockSize samples. Playback
+    // starts at the settings, with no ramp: every stage at its amount, the shelf
+    // and the exciter at their instrument, the mix at its share. The first block
+    // after this starts at its own settings the same way, so values changed in
+    // between (a state restored after prepare) are where playback starts too;
+    // from then on changes ramp.
+    void prepare (double sampleRate, int numChannels, int maximumBlockSize, const Settings& settings);
 
     // Clears the stages' signal memories; sizes, coefficients and ramps stay.
     void reset();
 
     // Processes the block in place. Channels beyond the prepared count are left
     // alone; a block longer than prepared goes through in pieces of the prepared
-    // length, exactly as a host keeping to that length would have sent it.
+    // length, exactly as a host keeping to that length would have sent it. Before
+    // the first prepare the block passes unchanged.
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings) GLINTCRAFT_NONBLOCKING;
 
     const juce::AudioBuffer<float>& getDryBuffer() const noexcept { return dryBuffer; }
 
 private:
+    void startAt (const Settings& settings) noexcept;
     void processChunk (juce::AudioBuffer<float>& chunk, bool deltaMonitoring) GLINTCRAFT_NONBLOCKING;
     void mix (juce::AudioBuffer<float>& chunk) noexcept;
 
@@ -55,4 +61,5 @@ private:
 
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+    bool startsAtNextSettings = false;
 };

@@ -77,6 +77,11 @@ void SustainShaper::setAmount (float target)
     amount.setTarget (target);
 }
 
+void SustainShaper::startAt (float startAmount) noexcept
+{
+    amount.startAt (startAmount);
+}
+
 void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (amount.isIdle())

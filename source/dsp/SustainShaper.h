@@ -19,6 +19,8 @@ public:
     void prepare (double newSampleRate, int numChannels);
     void reset();
     void setAmount (float target);
+    // Sets the amount at once, without a ramp: where playback starts.
+    void startAt (float amount) noexcept;
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getCurrentAmount() const noexcept { return amount.getCurrentValue(); }
@@ -31,8 +33,8 @@ private:
 
     const VectorMath::Functions* math;
     double sampleRate = 44100.0;
-    // Starts at 0, unlike the other stages: after the first prepare the sustain
-    // fades in over the ramp instead of lifting the noise floor at once.
+    // Starts at 0, unlike the other stages: an amount set after the first prepare
+    // fades in over the ramp. Playback starts at the amount given to startAt.
     AmountSmoother amount { 0.0f };
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;

@@ -35,6 +35,11 @@ void TransientEnhancer::setAmount (float target)
     amount.setTarget (target);
 }
 
+void TransientEnhancer::startAt (float startAmount) noexcept
+{
+    amount.startAt (startAmount);
+}
+
 void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
     if (amount.isIdle())

@@ -18,6 +18,8 @@ public:
     void prepare (double newSampleRate, int numChannels);
     void reset();
     void setAmount (float target);
+    // Sets the amount at once, without a ramp: where playback starts.
+    void startAt (float amount) noexcept;
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getCurrentAmount() const noexcept { return amount.getCurrentValue(); }

@@ -67,7 +67,11 @@ float LevelMeter::readLevel() const
 
 void LevelMeter::timerCallback()
 {
-    const auto level = readLevel();
+    tick (readLevel());
+}
+
+void LevelMeter::tick (float level)
+{
     currentDb = level;
 
     // A level equal to the held peak is a new peak: the hold starts again.
@@ -95,11 +99,15 @@ void LevelMeter::timerCallback()
 
 void LevelMeter::wakeIfMoved()
 {
-    if (isResting() && wouldMove (readLevel()))
+    if (! isResting())
+        return;
+
+    // Read once: the level may be handed over only once.
+    if (const auto level = readLevel(); wouldMove (level))
     {
         stillTicks = 0;
         startTimer (timerIntervalMs);
-        timerCallback();
+        tick (level);
     }
 }
 

@@ -19,7 +19,9 @@ class LevelMeter : public juce::Component,
                    public juce::Timer
 {
 public:
-    // The source returns a level in dBFS; an empty source reads as -60 dB.
+    // The source returns a level in dBFS; an empty source reads as -60 dB. It is
+    // called once per tick, and once per look of a resting meter, so a source may
+    // hand over the highest level since it was last called.
     explicit LevelMeter (std::function<float()> source);
     ~LevelMeter() override;
 
@@ -37,6 +39,7 @@ public:
 
 private:
     float readLevel() const;
+    void tick (float level);
     bool wouldMove (float level) const noexcept;
     void repaintIfMoved();
 

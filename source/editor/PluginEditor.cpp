@@ -72,8 +72,8 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
       shimmerCell (parameters, IDs::harmonicExcite, "SHIMMER"),
       bloomCell (parameters, IDs::sustainShape, "BLOOM"),
       ioPanel (parameters,
-               [&processor] { return processor.getInputLevelDb(); },
-               [&processor] { return processor.getOutputLevelDb(); })
+               [&processor] { return processor.takeInputLevelDb(); },
+               [&processor] { return processor.takeOutputLevelDb(); })
 {
     // Every panel and control inherits the window's look-and-feel.
     setLookAndFeel (&editorLookAndFeel);
@@ -105,6 +105,11 @@ GlintcraftAudioProcessorEditor::GlintcraftAudioProcessorEditor (GlintcraftAudioP
     // tick, which takes up the same period at that moment.
     ioPanel.startMeters (timerIntervalMs);
     lastWatchedValues = watchedValues();
+
+    // The levels hold their highest peak until a meter takes it; what was held
+    // while no window was open is old news.
+    processor.takeInputLevelDb();
+    processor.takeOutputLevelDb();
     startTimer (timerIntervalMs);
 }
 

@@ -46,6 +46,9 @@ public:
     void announceHostThreadChanges() GLINTCRAFT_NONBLOCKING;
 
 private:
+    // Lets the tests see the timer's pace without widening the public interface.
+    friend struct HostAnnouncerInspector;
+
     void timerCallback() override;
     void announce (std::uint32_t marked) GLINTCRAFT_NONBLOCKING;
 

@@ -13,14 +13,13 @@ constexpr int saveDelayMilliseconds = 1000;
 
 std::unique_ptr<GlintcraftPluginHolder> createHolder (juce::PropertiesFile& settings)
 {
-    // Without a saved device setup the app joins a running JACK server, or
-    // else opens the default device; either way with input 1 alone and two
-    // outputs (the wrapper uses these channels only when nothing is saved).
-    // JUCE's JACK type loads libjack here: without it, or without a server,
-    // there is nothing to join.
+    // Without a saved device setup the app joins a running JACK server at its
+    // hardware, or else opens the default device; either way with input 1
+    // alone and two outputs (the wrapper uses these channels only when
+    // nothing is saved). Without libjack, or without a server, there is
+    // nothing to join.
     JackLibrary::silenceErrorOutput();
-    if (std::unique_ptr<juce::AudioIODeviceType> jack { juce::AudioIODeviceType::createAudioIODeviceType_JACK() })
-        FirstStartDevices::chooseJackWhenRunning (settings, *jack);
+    FirstStartDevices::chooseJackWhenRunning (settings, JackLibrary::look());
 
     const auto firstStartChannels = FirstStartDevices::guitarChannels();
 
@@ -75,6 +74,11 @@ void GlintcraftStandaloneApp::initialise (const juce::String&)
 
 void GlintcraftStandaloneApp::shutdown()
 {
+    // The holder writes the device manager's setup as it stops audio: after a
+    // rejoin that is the channels the try connected, not the person's.
+    juce::PropertySet deviceSetup;
+    if (rejoiner != nullptr)
+        rejoiner->writeSavedSetup (deviceSetup);
     rejoiner = nullptr;
     watcher = nullptr;
     saver = nullptr;
@@ -86,6 +90,8 @@ void GlintcraftStandaloneApp::shutdown()
 
     window = nullptr;
     windowlessHolder = nullptr;
+    if (deviceSetup.containsKey ("audioSetup"))
+        settings->setValue ("audioSetup", deviceSetup.getValue ("audioSetup"));
     settings->saveIfNeeded();
     quitSignals = nullptr;
 }
@@ -125,6 +131,8 @@ void GlintcraftStandaloneApp::writeSettings()
     auto* current = holder();
     current->savePluginState();
     current->saveAudioDeviceState();
+    if (rejoiner != nullptr)
+        rejoiner->writeSavedSetup (*settings);
 
     if (window != nullptr)
     {

@@ -205,3 +205,70 @@ TEST (PresenceEQ, NonFiniteInputIsClearedWithinOneBlock)
                                 << numChannels << ": channel " << ch << ", sample " << i;
                 }
 }
+
+// Where the instrument's corner lies below 0.45 of the sample rate (guitar from
+// 11.1 kHz up, bass from 5.6 kHz up) the shelf is exactly the designed one, bit
+// for bit; below that the corner moves down to 0.45 of the rate. Either way both
+// poles stay inside the unit circle.
+TEST (PresenceEQ, TheCornerStaysBelowNyquistAndIsUntouchedAtUsualRates)
+{
+    for (const auto rate : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0 })
+        for (const auto isBass : { false, true })
+            for (const auto amount : { 0.0f, 0.5f, 1.0f })
+            {
+                const auto eq = preparedEQ (amount, isBass, rate);
+                const auto designedCorner = isBass ? 2500.0f : 5000.0f;
+                const auto corner = juce::jmin (designedCorner, 0.45f * static_cast<float> (rate));
+                const auto gain = juce::Decibels::decibelsToGain (amount * (isBass ? 5.0f : 6.0f));
+                const PresenceEQ::Coefficients expected (juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (rate, corner, 0.707f, gain));
+                const auto what = std::to_string (rate) + " Hz, " + (isBass ? "bass" : "guitar") + ", amount " + std::to_string (amount);
+
+                EXPECT_TRUE (std::equal (expected.coefficients.begin(), expected.coefficients.end(),
+                                         eq.getCoefficients().coefficients.begin(), eq.getCoefficients().coefficients.end()))
+                    << what;
+
+                // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
+                const auto a1 = eq.getCoefficients().coefficients[3];
+                const auto a2 = eq.getCoefficients().coefficients[4];
+                EXPECT_LT (std::abs (a2), 1.0f) << what;
+                EXPECT_LT (std::abs (a1), 1.0f + a2) << what;
+            }
+}
+
+// After the sound stops, each channel's filter comes to rest: its memories are
+// set to 0 once they are too small to matter, so silence comes out as exact zeros
+// instead of decaying through denormals. Every channel, the last one included,
+// comes to rest in the same block as the first when they carry the same sound.
+TEST (PresenceEQ, EveryChannelComesToRestInSilence)
+{
+    constexpr double rate = 48000.0;
+
+    for (const auto numChannels : { 1, 2, 3 })
+    {
+        auto eq = preparedEQ (1.0f, false, rate, numChannels);
+        juce::AudioBuffer<float> block (numChannels, 64);
+        TestSignals::fillSine (block, 6000.0, rate);
+        eq.process (block);
+
+        const auto isSilent = [&] (int ch)
+        {
+            return std::all_of (block.getReadPointer (ch), block.getReadPointer (ch) + block.getNumSamples(),
+                                [] (float x) { return x == 0.0f; });
+        };
+
+        auto blocks = 0;
+        for (; blocks < 1000; ++blocks)
+        {
+            block.clear();
+            eq.process (block);
+
+            if (isSilent (0))
+                break;
+        }
+
+        ASSERT_LT (blocks, 1000) << numChannels << " channels: the first never came to rest";
+
+        for (int ch = 1; ch < numChannels; ++ch)
+            EXPECT_TRUE (isSilent (ch)) << "channel " << ch << " of " << numChannels;
+    }
+}

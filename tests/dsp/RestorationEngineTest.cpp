@@ -52,7 +52,7 @@ juce::AudioBuffer<float> render (InstructionSet instructionSet, const juce::Audi
                                  const RestorationEngine::Settings& settings)
 {
     RestorationEngine engine (instructionSet);
-    engine.prepare (sampleRate, input.getNumChannels(), blockSize, settings.wetShare);
+    engine.prepare (sampleRate, input.getNumChannels(), blockSize, settings);
 
     const juce::ScopedNoDenormals noDenormals;
     auto output = input;
@@ -157,12 +157,7 @@ TEST (RestorationEngine, OutputDoesNotDependOnBlockBoundariesWhileSteady)
     const auto renderInBlocks = [&] (int preparedSize, int hostBlock)
     {
         RestorationEngine engine;
-        engine.prepare (sampleRate, 2, preparedSize, 1.0f);
-
-        // Past the sustain stage's fade-in, so no ramp is running.
-        juce::AudioBuffer<float> warmUp (2, 2048);
-        warmUp.clear();
-        engine.process (warmUp, settings);
+        engine.prepare (sampleRate, 2, preparedSize, settings);
 
         auto output = input;
         for (int start = 0; start < output.getNumSamples(); start += hostBlock)
@@ -202,7 +197,7 @@ TEST (RestorationEngine, EachChannelComesOutAsItWouldAlone)
     const auto renderAll = [&] (InstructionSet set, juce::AudioBuffer<float> signal)
     {
         RestorationEngine engine (set);
-        engine.prepare (sampleRate, signal.getNumChannels(), 256, 1.0f);
+        engine.prepare (sampleRate, signal.getNumChannels(), 256, settingsAt (0));
         const juce::ScopedNoDenormals noDenormals;
 
         for (int start = 0; start < length; start += 100)
@@ -282,4 +277,88 @@ TEST (BlockPeak, AnEmptyBlockIsZeroAndANaNSampleIsPassedOver)
     block.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
     block.setSample (0, 5, -0.25f);
     EXPECT_EQ (BlockPeak::magnitude (block), 0.25f);
+
+    // A NaN must not replace the peak its vector lane already holds (samples 0
+    // and 8 of 16 share one).
+    juce::AudioBuffer<float> sameLane (1, 16);
+    sameLane.clear();
+    sameLane.setSample (0, 0, -0.75f);
+    sameLane.setSample (0, 8, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (BlockPeak::magnitude (sameLane), 0.75f);
+}
+
+// Before its first prepare the engine has nothing sized for the block: it must
+// return at once and leave the audio as it came, whatever the block.
+TEST (RestorationEngine, AnUnpreparedEngineLetsTheAudioThrough)
+{
+    for (const auto numSamples : { 0, 1, 512 })
+    {
+        RestorationEngine engine;
+        auto block = PluckSignal::generate (44100.0, 2, numSamples);
+        const auto input = block;
+        engine.process (block, RestorationEngine::Settings {});
+        EXPECT_EQ (largestDifference (block, input), 0.0f) << numSamples << " samples";
+    }
+}
+
+// From telephone rates to 384 kHz, on both instruments and at the strongest
+// settings, the output stays finite and within 12 dB of the input's peak: the
+// shelf's corner is kept below the Nyquist frequency, where its design would
+// otherwise put the poles outside the unit circle.
+TEST (RestorationEngine, EveryRateGivesFiniteBoundedOutput)
+{
+    for (const auto sampleRate : { 8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (const auto isBass : { false, true })
+            for (const auto amount : { 0.5f, 1.0f })
+            {
+                RestorationEngine::Settings settings;
+                settings.isBass = isBass;
+                settings.attack = settings.harmonic = settings.presence = settings.sustain = amount;
+
+                const auto input = PluckSignal::generate (sampleRate, 2, static_cast<int> (sampleRate));
+                const auto output = render (InstructionSet::scalar, input, sampleRate, settings);
+                const auto name = std::to_string (static_cast<int> (sampleRate)) + " Hz, " + (isBass ? "bass" : "guitar")
+                                  + ", amounts " + std::to_string (amount);
+
+                auto finite = true;
+                for (int ch = 0; ch < output.getNumChannels(); ++ch)
+                    for (int i = 0; i < output.getNumSamples(); ++i)
+                        finite = finite && std::isfinite (output.getSample (ch, i));
+
+                ASSERT_TRUE (finite) << name;
+                EXPECT_LE (BlockPeak::magnitude (output), 4.0f * BlockPeak::magnitude (input)) << name;
+            }
+}
+
+// The exciter and the sustain stage fill their tile of amounts once while the
+// amount rests. A host that starts with small blocks and then sends larger ones
+// (or a longer block after a short one) must get the same sound as one that
+// sent the larger blocks all along.
+TEST (RestorationEngine, SmallBlocksFirstThenLargerOnesSoundAsLargeOnesThroughout)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int warmUpLength = 4096;
+    const auto input = PluckSignal::generate (sampleRate, 2, warmUpLength + 8192);
+    RestorationEngine::Settings settings;
+    settings.attack = settings.harmonic = settings.sustain = settings.presence = 0.7f;
+
+    const auto renderWarmingUpIn = [&] (int warmUpBlock)
+    {
+        RestorationEngine engine;
+        engine.prepare (sampleRate, 2, 1024, settings);
+        auto output = input;
+
+        for (int start = 0; start < output.getNumSamples();)
+        {
+            const auto length = juce::jmin (start < warmUpLength ? warmUpBlock : 1024, output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+            engine.process (block, settings);
+            start += length;
+        }
+        return output;
+    };
+
+    const auto expected = renderWarmingUpIn (1024);
+    for (const auto warmUpBlock : { 16, 100, 256 })
+        EXPECT_EQ (largestDifference (renderWarmingUpIn (warmUpBlock), expected), 0.0f) << "warmed up on blocks of " << warmUpBlock;
 }

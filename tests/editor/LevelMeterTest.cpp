@@ -362,3 +362,31 @@ TEST (LevelMeter, ARestingMeterRedrawsWhatANewSizeMovesByAPixel)
 
     EXPECT_TRUE (samePixels (restingPicture, paintAtSize (throughout.meter)));
 }
+
+// The processor hands over the highest level since the meter last asked, and
+// silence after that: a resting meter that looks and wakes must show what the
+// look found, not ask a second time.
+TEST (LevelMeter, AWakingMeterShowsTheLevelItsLookTookOnce)
+{
+    std::vector<float> handedOver;
+    LevelMeter meter ([&handedOver]
+                      {
+                          if (handedOver.empty())
+                              return -100.0f;
+
+                          const auto level = handedOver.front();
+                          handedOver.erase (handedOver.begin());
+                          return level;
+                      });
+    meter.setSize (meterWidth, meterHeight);
+
+    for (int i = 0; i < 30; ++i)
+        meter.timerCallback();
+    ASSERT_TRUE (meter.isResting());
+
+    handedOver = { -12.0f };
+    meter.wakeIfMoved();
+    EXPECT_FALSE (meter.isResting());
+    EXPECT_FLOAT_EQ (meter.getCurrentDb(), -12.0f);
+    EXPECT_FLOAT_EQ (meter.getPeakDb(), -12.0f);
+}

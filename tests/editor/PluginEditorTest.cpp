@@ -492,6 +492,27 @@ TEST_F (PlayingWindow, RepaintingAnyRegionAloneMatchesAFullPaint)
     }
 }
 
+// The levels keep their highest peak until a meter takes it. A window opened
+// long after the last sound starts from silence, not from that old peak.
+TEST (PluginEditorLifetime, AWindowOpenedAfterTheSoundStartsFromSilence)
+{
+    GlintcraftAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> loud (2, 512);
+    TestSignals::fillSine (loud, 220.0, 48000.0, 0.5f);
+    juce::MidiBuffer midi;
+    processor.processBlock (loud, midi);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    GlintcraftEditorInspector inspector (dynamic_cast<GlintcraftAudioProcessorEditor&> (*editor));
+    auto& meter = inspector.get<LevelMeter> ("inputMeter");
+    meter.timerCallback();
+    EXPECT_EQ (meter.getCurrentDb(), -100.0f);
+    EXPECT_EQ (meter.getPeakDb(), -100.0f);
+    processor.editorBeingDeleted (editor.get());
+}
+
 TEST (PluginEditorLifetime, SurvivesManyOpeningsWhileAudioRuns)
 {
     GlintcraftAudioProcessor processor;
@@ -552,7 +573,8 @@ TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNex
     {
         const char* what;
         std::function<void()> setUp, change;
-        const char* macroReadOut;
+        const char* readOutLabel;
+        const char* readOut;
     };
 
     const Case cases[] {
@@ -564,13 +586,13 @@ TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNex
                   setPlainValue (processor, IDs::instrument, 1.0f);
               });
               host.join();
-          }, "70%" },
+          }, "macroValueLabel", "70%" },
         { "the A / B switch", [this]
           {
               setPlainValue (processor, IDs::stringAge, 0.4f);
               setPlainValue (processor, IDs::abCompare, 1.0f);
               setPlainValue (processor, IDs::stringAge, 0.9f);
-          }, [this] { setPlainValue (processor, IDs::abCompare, 0.0f); }, "40%" },
+          }, [this] { setPlainValue (processor, IDs::abCompare, 0.0f); }, "macroValueLabel", "40%" },
         { "a restore", [&]
           {
               setPlainValue (processor, IDs::stringAge, 0.2f);
@@ -578,7 +600,9 @@ TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNex
               processor.getStateInformation (savedAt20Percent);
               setPlainValue (processor, IDs::stringAge, 0.6f);
               setPlainValue (processor, IDs::instrument, 1.0f);
-          }, [&] { processor.setStateInformation (savedAt20Percent.getData(), (int) savedAt20Percent.getSize()); }, "20%" },
+          }, [&] { processor.setStateInformation (savedAt20Percent.getData(), (int) savedAt20Percent.getSize()); },
+          "macroValueLabel", "20%" },
+        { "a host's mix change", [] {}, [this] { setPlainValue (processor, IDs::wetDryMix, 40.0f); }, "mixValueLabel", "40%" },
     };
 
     for (const auto& c : cases)
@@ -597,7 +621,7 @@ TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNex
         c.change();
         tick();
 
-        EXPECT_EQ (inspector.label ("macroValueLabel").getText(), c.macroReadOut);
+        EXPECT_EQ (inspector.label (c.readOutLabel).getText(), c.readOut);
         EXPECT_GT (window.requests(), requestsBefore) << "the window asks to be painted";
         EXPECT_TRUE (samePixels (window.render(), snapshot (*editor)));
         EXPECT_EQ (inspector.tickInterval(), editorTickMs) << "back to the 33 ms tick";
@@ -606,7 +630,10 @@ TEST_F (PlayingWindow, AfterFiveStillSecondsAChangeFromOutsideIsOnScreenAtTheNex
     EXPECT_TRUE (inspector.button ("guitarButton").getToggleState()) << "the restored instrument";
 }
 
-TEST_F (PlayingWindow, TheMetersStartAtTheFirstLoudBlockAfterSilence)
+// A resting window looks at the levels every 80 ms; a pluck shorter than that
+// falls between two looks whenever the blocks after it are silent. The meters
+// must still see it: the levels hold the highest peak since they were last read.
+TEST_F (PlayingWindow, TheMetersStartAtALoudBlockBetweenSilentOnes)
 {
     auto& window = WindowPixels::attachTo (*editor);
     play (Sound::plucks);
@@ -619,8 +646,16 @@ TEST_F (PlayingWindow, TheMetersStartAtTheFirstLoudBlockAfterSilence)
 
     juce::AudioBuffer<float> loud (2, blockSize);
     TestSignals::fillSine (loud, 220.0, sampleRate, 0.5f);
+    const auto loudDb = juce::Decibels::gainToDecibels (loud.getMagnitude (0, blockSize));
     juce::MidiBuffer midi;
-    processor.processBlock (loud, midi);
+    for (const auto isLoud : { false, true, false })
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        if (isLoud)
+            block.makeCopyOf (loud);
+        processor.processBlock (block, midi);
+    }
 
     const auto requestsBefore = window.requests();
     tick();
@@ -631,7 +666,7 @@ TEST_F (PlayingWindow, TheMetersStartAtTheFirstLoudBlockAfterSilence)
         EXPECT_FLOAT_EQ (meter->getPeakDb(), meter->getCurrentDb());
     }
 
-    EXPECT_FLOAT_EQ (inputMeter().getCurrentDb(), processor.getInputLevelDb());
+    EXPECT_FLOAT_EQ (inputMeter().getCurrentDb(), loudDb);
     EXPECT_GT (window.requests(), requestsBefore);
     EXPECT_TRUE (samePixels (window.render(), snapshot (*editor)));
     EXPECT_EQ (inspector.tickInterval(), editorTickMs);

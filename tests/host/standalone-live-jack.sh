@@ -6,7 +6,10 @@
 # glintcraft-render at the server's period, bit for bit, stereo and mono into
 # input 1 on both outputs; it keeps playing through buffer size changes with
 # nothing allocated on JACK's process thread; it outlives the server, rejoins
-# it by itself when it returns, and quits on SIGTERM with its settings saved.
+# it by itself when it returns (at 44.1 kHz, where it equals the render at
+# that rate), and quits on SIGTERM with its settings saved. At first start an
+# application's client (audio outputs, a MIDI port) is already there: the app
+# takes the sound card all the same.
 # A take that differs after an xrun the clients saw is tried again with a
 # fresh app (the server runs without real-time priority on a shared machine);
 # a difference without an xrun fails at once.
@@ -49,8 +52,9 @@ stop_everything() {
 }
 trap stop_everything EXIT
 
+# start_server [RATE]: at 48 kHz unless told.
 start_server() {
-    jackd -n "$server" --no-realtime -d dummy -r 48000 -p "$period" >> "$work/jackd.log" 2>&1 &
+    jackd -n "$server" --no-realtime -d dummy -r "${1:-48000}" -p "$period" >> "$work/jackd.log" 2>&1 &
     jack_pid=$!
     for _ in $(seq 100); do
         jack_lsp > /dev/null 2>&1 && return 0
@@ -108,13 +112,11 @@ take() {
 }
 
 echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
-# Half a second of silence first: the renderer prepares its processor with the
-# saved sound already in place, and its stages then ramp from their initial
-# amounts to the sound's over the first 50 ms; the app's processor, prepared
-# again when the take connects, starts at the sound's amounts. With silence
-# going through, the ramps leave no trace.
-"$live" signal "$work/stereo.wav" --channels 2 --seconds 2 --lead 0.5
-"$live" signal "$work/mono.wav" --channels 1 --seconds 2 --lead 0.5
+# The first pluck starts at once: the renderer's processor, prepared with the
+# saved sound in place, and the app's, which has played only silence since it
+# was prepared, both start at the sound's amounts, so no lead-in hides a ramp.
+"$live" signal "$work/stereo.wav" --channels 2 --seconds 2
+"$live" signal "$work/mono.wav" --channels 1 --seconds 2
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo.wav" "$work/stereo-render.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/mono.wav" "$work/mono-render.wav"
@@ -142,8 +144,19 @@ else
     echo "== (not root, or no mount namespaces: the start without libjack is not tried)"
 fi
 
-echo "== first start next to a running server: the app joins it, input 1 alone, both outputs"
+echo "== first start next to a running server and an application: the app joins the sound card, input 1 alone, both outputs"
+"$live" decoy --seconds 600 > /dev/null 2>&1 &
+decoy=$!
+for _ in $(seq 50); do
+    jack_lsp 2>/dev/null | grep -q "^glintcraft-decoy:midi_out" && break
+    sleep 0.1
+done
 start_app_on_server
+[[ "$(connections | grep "^Glintcraft:in_")" == "Glintcraft:in_1 system:capture_1" ]] \
+    || fail "the app's inputs are connected to more than the sound card: $(connections | grep "^Glintcraft:in_")"
+echo "first start connected: $(connections | grep "^Glintcraft:" | tr '\n' ';')"
+kill "$decoy" 2>/dev/null || true
+wait "$decoy" 2>/dev/null || true
 
 echo "== stereo through the app equals the render at block $period"
 take "stereo pluck" --play "$work/stereo.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
@@ -204,11 +217,15 @@ done
 [[ -n "$answered" ]] || fail "the app's window stopped answering once the server was gone"
 grep -q 'deviceType="JACK"' "$settings" || fail "the settings lost the JACK device setup with the server"
 
-echo "== the server comes back: the app rejoins it by itself within 5 s"
-start_server
+echo "== the server comes back at 44.1 kHz: the app rejoins it by itself within 5 s, exact at the new rate"
+"$live" signal "$work/stereo-44k.wav" --channels 2 --seconds 2 --lead 0.5 --rate 44100
+"$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo-44k.wav" "$work/stereo-44k-render.wav"
+start_server 44100
+back="$(date +%s.%N)"
 wait_for_app_in_graph 5 || fail "the app did not rejoin the server within 5 s: $(connections)"
-take "stereo pluck after the server came back" --play "$work/stereo.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
-    --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/stereo-render.wav" --delay "$delay"
+echo "rejoined $(awk -v start="$back" -v end="$(date +%s.%N)" 'BEGIN { printf "%.1f", end - start }') s after the server answered"
+take "stereo pluck at 44.1 kHz after the server came back" --play "$work/stereo-44k.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
+    --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/stereo-44k-render.wav" --find-delay
 
 stop_app TERM
 [[ "$exit_status" == 0 ]] || fail "SIGTERM after the server came back: exit status $exit_status"

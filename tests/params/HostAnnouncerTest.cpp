@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <array>
+#include <functional>
 #include <optional>
 #include <thread>
+
+struct HostAnnouncerInspector
+{
+    static int timerInterval (const HostAnnouncer& announcer) { return announcer.getTimerInterval(); }
+};
 
 namespace
 {
@@ -179,5 +185,49 @@ TEST (HostAnnouncer, ChangesMadeOnTheMessageThreadAreNotAnnouncedByTheNextBlock)
     processor.getHostAnnouncer().announcePending();
     for (const auto* id : linkedIDs)
         EXPECT_NEAR (wrapper.heard[indexOf (processor, id)], 0.8f, 1.0e-6f) << id << " is announced by the message thread";
+    processor.removeListener (&wrapper);
+}
+
+// A person moves String Age in the window, with the message loop running: the
+// timer hurries so that the host hears the four linked controls follow within
+// 100 ms, and then goes back to its idle pace, so a still window is not woken
+// fifty times a second for nothing.
+TEST (HostAnnouncer, HurriesForAChangeOnTheMessageThreadThenIdlesAgain)
+{
+    GlintcraftAudioProcessor processor;
+    WrapperLikeListener wrapper;
+    processor.addListener (&wrapper);
+    auto& announcer = processor.getHostAnnouncer();
+    const auto idleInterval = HostAnnouncerInspector::timerInterval (announcer);
+    ASSERT_GE (idleInterval, 500);
+
+    // The wrapper drops what arrives while its own change is applied, as it does
+    // when a host moves the macro; the timer has to tell it again.
+    wrapper.applyingHostChange = true;
+    setPlainValue (processor, IDs::stringAge, 0.8f);
+    wrapper.applyingHostChange = false;
+
+    const auto allHeard = [&]
+    {
+        return std::all_of (std::begin (linkedIDs), std::end (linkedIDs),
+                            [&] (const char* id) { return wrapper.heard.count (indexOf (processor, id)) == 1; });
+    };
+
+    // The timers run here as the message loop would run them.
+    const auto runTimersUntil = [] (double milliseconds, const std::function<bool()>& done)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (! done() && juce::Time::getMillisecondCounterHiRes() - start < milliseconds)
+        {
+            juce::Timer::callPendingTimersSynchronously();
+            juce::Thread::sleep (1);
+        }
+    };
+
+    runTimersUntil (100.0, allHeard);
+    EXPECT_TRUE (allHeard()) << "within 100 ms";
+
+    runTimersUntil (1500.0, [] { return false; });
+    EXPECT_EQ (HostAnnouncerInspector::timerInterval (announcer), idleInterval) << "idle again once announced";
     processor.removeListener (&wrapper);
 }

@@ -242,11 +242,15 @@ TEST (MacroControl, HandSetValuesStillCountAfterTheMacroMoved)
     EXPECT_EQ (plainValue (processor, IDs::presenceAmount), sparkTheMacroGave);
     EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), sparkTheMacroGave - 0.95f);
 
-    applyHostBlock (processor, { { IDs::stringAge, 0.5f } });      // Spark 0.1
-    applyHostBlock (processor, { { IDs::stringAge, 0.6f } });      // Spark 0.2
+    // The host's own move a block after the macro's, to exactly a value the macro
+    // gave Spark: the new block has cleared the macro's marks, so it counts.
+    applyHostBlock (processor, { { IDs::stringAge, 0.5f } });      // Spark about 0.1
+    const auto sparkGivenEarlier = plainValue (processor, IDs::presenceAmount);
+    applyHostBlock (processor, { { IDs::stringAge, 0.6f } });      // Spark about 0.2
     processOneBlock (processor);
-    applyHostBlock (processor, { { IDs::presenceAmount, 0.1f } }); // the host's own move, a block later
-    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.1f - 0.6f);
+    applyHostBlock (processor, { { IDs::presenceAmount, sparkGivenEarlier } });
+    EXPECT_EQ (plainValue (processor, IDs::presenceAmount), sparkGivenEarlier);
+    EXPECT_FLOAT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), sparkGivenEarlier - 0.6f);
 
     // An A/B recall's values are meant as written, even one the macro gave the
     // control in the same block: on B the macro gives Spark 0.8, and A's recall

@@ -3,9 +3,31 @@
 #include "standalone/ServerRejoiner.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <thread>
+
+namespace juce::detail
+{
+// JUCE's own step of the Linux message loop (its plug-in wrappers use it);
+// the tests have no other way to let timers fire.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
 
 namespace
 {
+// Runs the message loop until DONE or MILLISECONDS have passed; returns DONE.
+template <typename Condition>
+bool runMessageLoopUntil (Condition&& done, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return done();
+}
+
 // The app's device manager with a default device type ("ALSA") and a JACK
 // server, and a saved setup for the server's "system" client, input 1 alone.
 struct App
@@ -22,7 +44,7 @@ struct App
 
         juce::PropertySet settings;
         FakeAudioServer scan;
-        FirstStartDevices::chooseJackWhenRunning (settings, scan);
+        FirstStartDevices::chooseJackWhenRunning (settings, scan.look());
         saved = settings.getXmlValue ("audioSetup");
 
         jack->running = serverRunningAtStart;
@@ -41,6 +63,19 @@ struct App
     }
     juce::String savedNow() { return devices.createStateXml()->toString(); }
 
+    // What the rejoiner writes into the settings.
+    juce::String savedBy (ServerRejoiner& rejoiner)
+    {
+        juce::PropertySet settings;
+        rejoiner.writeSavedSetup (settings);
+        return settings.getXmlValue ("audioSetup")->toString();
+    }
+
+    ServerRejoiner::Look look()
+    {
+        return [server = jack] { return server->look(); };
+    }
+
     juce::AudioDeviceManager devices;
     FakeAudioServer* alsa = nullptr;
     FakeAudioServer* jack = nullptr;
@@ -52,7 +87,7 @@ TEST (ServerRejoiner, LeavesADevicePlayingAsSavedAlone)
 {
     App app;
     ASSERT_TRUE (app.playsTheSavedSetup());
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     const auto scans = app.jack->scans;
     auto* device = app.device();
 
@@ -66,7 +101,7 @@ TEST (ServerRejoiner, LeavesADevicePlayingAsSavedAlone)
 TEST (ServerRejoiner, WaitsForTheServerAndRejoinsWithTheSavedSetup)
 {
     App app;
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     const auto savedBefore = app.savedNow();
 
     app.jack->stopServer();
@@ -90,7 +125,7 @@ TEST (ServerRejoiner, LeavesADeviceJustClosedForOneLook)
     // JACK's own thread closes the device; the first look only notes the
     // server, even one that is back at once.
     App app;
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     app.jack->stopServer();
     app.jack->running = true;
 
@@ -102,7 +137,7 @@ TEST (ServerRejoiner, LeavesADeviceJustClosedForOneLook)
 TEST (ServerRejoiner, TriesAgainWhenNotAllChannelsConnect)
 {
     App app;
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     const auto savedBefore = app.savedNow();
     app.jack->stopServer();
 
@@ -115,6 +150,7 @@ TEST (ServerRejoiner, TriesAgainWhenNotAllChannelsConnect)
     EXPECT_TRUE (rejoiner.rejoinIfServerBack()) << "the very next look tries again";
     EXPECT_TRUE (app.playsTheSavedSetup());
     EXPECT_EQ (app.savedNow(), savedBefore) << "the half-connected attempt is not what stays saved";
+    EXPECT_EQ (app.savedBy (rejoiner), savedBefore);
 }
 
 TEST (ServerRejoiner, TakesTheServerBackFromTheDefaultDevice)
@@ -126,7 +162,7 @@ TEST (ServerRejoiner, TakesTheServerBackFromTheDefaultDevice)
     EXPECT_EQ (app.device()->getTypeName(), "ALSA");
     EXPECT_EQ (app.devices.createStateXml()->getStringAttribute ("deviceType"), "JACK");
 
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_EQ (app.device()->getTypeName(), "ALSA");
@@ -149,7 +185,7 @@ TEST (ServerRejoiner, OtherDevicesAreNotItsBusiness)
     app.devices.initialise (2, 2, &chosen, false);
     ASSERT_EQ (app.device()->getTypeName(), "ALSA");
 
-    ServerRejoiner rejoiner (app.devices, 2, 2);
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
     app.alsa->stopServer();
     const auto scans = app.jack->scans;
 
@@ -157,4 +193,207 @@ TEST (ServerRejoiner, OtherDevicesAreNotItsBusiness)
         EXPECT_FALSE (rejoiner.rejoinIfServerBack());
     EXPECT_EQ (app.jack->scans, scans);
     EXPECT_EQ (app.device()->getTypeName(), "ALSA");
+}
+
+TEST (ServerRejoiner, AServerGoneBetweenTwoLooksNeedsTwoLooksAgain)
+{
+    // Up, down, up: the look before it went away does not count.
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    app.jack->stopServer();
+
+    app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    app.jack->running = false;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack()) << "one look at a server that has just started again";
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (app.playsTheSavedSetup());
+}
+
+TEST (ServerRejoiner, ThePersonsChoiceOfAnotherTypeStandsEvenWhenItFails)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    const auto savedBefore = app.savedNow();
+    app.jack->stopServer();
+
+    // In the settings dialog the person picks ALSA, whose card JACK holds.
+    app.alsa->running = false;
+    app.devices.setCurrentAudioDeviceType ("ALSA", true);
+    ASSERT_EQ (app.devices.getCurrentAudioDeviceType(), "ALSA");
+    ASSERT_EQ (app.savedNow(), savedBefore) << "a failed open leaves the saved setup as it was";
+
+    app.jack->running = true;
+    for (int look = 0; look < 4; ++look)
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (app.devices.getCurrentAudioDeviceType(), "ALSA") << "the dialog is not flipped back";
+
+    // The person picks JACK again: it plays, and the rejoiner serves it again.
+    app.devices.setCurrentAudioDeviceType ("JACK", true);
+    ASSERT_TRUE (app.playsTheSavedSetup());
+    app.jack->stopServer();
+    app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (app.playsTheSavedSetup());
+}
+
+TEST (ServerRejoiner, ThePersonsChoiceOfAnotherDeviceStandsEvenWhenItFails)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+
+    // Another JACK client, which is not there (or will not open).
+    auto setup = app.devices.getAudioDeviceSetup();
+    setup.outputDeviceName = "a client that has gone";
+    EXPECT_NE (app.devices.setAudioDeviceSetup (setup, true), juce::String());
+
+    for (int look = 0; look < 4; ++look)
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (app.device(), nullptr);
+}
+
+TEST (ServerRejoiner, MoreConnectionsThanSavedCountAsRejoined)
+{
+    // A patchbay (or session manager) also connects input 2 whenever the app appears.
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    const auto savedBefore = app.savedNow();
+    app.jack->stopServer();
+    app.jack->running = true;
+    app.jack->patchbayConnectsInput2 = true;
+
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+    auto* device = app.device();
+    ASSERT_TRUE (device != nullptr && device->isOpen());
+    EXPECT_EQ (device->getActiveInputChannels().toString (2), "11");
+
+    const auto scans = app.jack->scans;
+    for (int look = 0; look < 3; ++look)
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (app.device(), device) << "no closing and opening again";
+    EXPECT_EQ (app.jack->scans, scans);
+    EXPECT_EQ (app.savedBy (rejoiner), savedBefore) << "the saved setup stays input 1 alone";
+}
+
+TEST (ServerRejoiner, TheThirdPartialTryIsKeptAndTheSavedSetupStaysOnDisk)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    const auto savedBefore = app.savedNow();
+    app.jack->stopServer();
+    app.jack->running = true;
+    app.jack->connectionsToRefuse = 1000; // output 1 never connects
+
+    const juce::TemporaryFile file (".settings");
+    juce::PropertiesFile settings (file.getFile(), {});
+
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack()) << "the first look only notes the server";
+    const auto opensBefore = app.jack->opens;
+    bool rejoined = false;
+    for (int look = 0; look < 10 && ! rejoined; ++look)
+    {
+        // Each try is judged at the next look, and closed for another if short.
+        rejoined = rejoiner.rejoinIfServerBack();
+        rejoiner.writeSavedSetup (settings);
+        ASSERT_TRUE (settings.save());
+    }
+    EXPECT_TRUE (rejoined);
+    EXPECT_EQ (app.jack->opens - opensBefore, ServerRejoiner::partialTriesKept) << "the third partial try is kept";
+    ASSERT_TRUE (app.device() != nullptr && app.device()->isOpen());
+    EXPECT_EQ (app.device()->getActiveOutputChannels().toString (2), "10");
+    EXPECT_NE (app.savedNow(), savedBefore) << "the device manager took the partial channels";
+
+    const auto scans = app.jack->scans;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (app.jack->scans, scans) << "kept: no more tries";
+
+    rejoiner.writeSavedSetup (settings);
+    ASSERT_TRUE (settings.save());
+    juce::PropertiesFile reread (file.getFile(), {});
+    const auto onDisk = reread.getXmlValue ("audioSetup");
+    ASSERT_NE (onDisk, nullptr);
+    EXPECT_EQ (onDisk->toString(), savedBefore) << "the saved setup stays as saved on disk";
+
+    // The server goes again and comes back whole: the saved setup is what rejoins.
+    app.jack->stopServer();
+    app.jack->running = true;
+    app.jack->connectionsToRefuse = 0;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+    EXPECT_TRUE (app.playsTheSavedSetup());
+}
+
+TEST (ServerRejoiner, BacksOffAfterThirtyLooksWithoutTheServer)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    app.jack->stopServer();
+
+    for (int look = 0; look < ServerRejoiner::looksBeforeSlowingDown; ++look)
+    {
+        EXPECT_EQ (rejoiner.millisecondsToNextLook(), ServerRejoiner::intervalMilliseconds) << "look " << look;
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    }
+    EXPECT_EQ (rejoiner.millisecondsToNextLook(), ServerRejoiner::slowIntervalMilliseconds);
+    EXPECT_EQ (ServerRejoiner::slowIntervalMilliseconds, 5000);
+    EXPECT_EQ (ServerRejoiner::intervalMilliseconds * ServerRejoiner::looksBeforeSlowingDown, 30000);
+
+    // A server without the saved client is no better than none.
+    app.jack->clients = { "another application" };
+    app.jack->running = true;
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (rejoiner.millisecondsToNextLook(), ServerRejoiner::slowIntervalMilliseconds);
+
+    app.jack->clients = { "system" };
+    EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+    EXPECT_EQ (rejoiner.millisecondsToNextLook(), ServerRejoiner::intervalMilliseconds);
+    EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+}
+
+TEST (ServerRejoiner, ItsTimerLooksByItself)
+{
+    App app;
+    ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+    app.jack->stopServer();
+    app.jack->running = true;
+
+    // Two looks a second apart, on the message loop alone.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return app.playsTheSavedSetup(); }, 4000));
+}
+
+TEST (ServerRejoiner, ALookThatHangsLeavesTheWindowAnswering)
+{
+    App app;
+    // A server that takes 3 s to answer; the look shares nothing with the test
+    // that it could outlive.
+    auto hanging = std::make_shared<std::atomic<int>> (0);
+    ServerRejoiner rejoiner (app.devices, 2, 2, [hanging]
+    {
+        ++*hanging;
+        std::this_thread::sleep_for (std::chrono::seconds (3));
+        return std::optional<JackLibrary::Graph>();
+    });
+    app.jack->stopServer();
+
+    // The first look starts after a second; for the next 1.5 s the message
+    // thread answers as always.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return hanging->load() > 0; }, 3000));
+    double slowest = 0.0;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 1500.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        auto answered = std::make_shared<bool> (false);
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        juce::MessageManager::callAsync ([answered] { *answered = true; });
+        runMessageLoopUntil ([&] { return *answered; }, 5000);
+        slowest = juce::jmax (slowest, juce::Time::getMillisecondCounterHiRes() - asked);
+        runMessageLoopUntil ([] { return false; }, 20);
+    }
+
+    EXPECT_LT (slowest, 100.0) << "the message thread waited " << slowest << " ms";
+    EXPECT_EQ (hanging->load(), 1) << "one look at a time";
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "standalone/JackLibrary.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
+
+#include <optional>
 
 // A device type for the tests of the app's device choices: its devices exist
 // while its server runs, and when the server stops they close themselves for
 // good, as JUCE's JACK devices do. Every device remembers the channels it was
-// opened with.
+// opened with. Its graph, as ServerRejoiner looks at it, has two physical
+// capture and two physical playback ports for each client.
 class FakeAudioServer : public juce::AudioIODeviceType
 {
 public:
@@ -35,8 +40,11 @@ public:
             if (! server.running)
                 return "no server";
 
+            ++server.opens;
             openedInputs = inputs;
             openedOutputs = outputs;
+            if (server.patchbayConnectsInput2)
+                openedInputs.setBit (1);
             if (server.connectionsToRefuse > 0)
             {
                 // As a JACK server that has just started: a connection fails,
@@ -110,6 +118,26 @@ public:
         return new Device (*this, outputName.isNotEmpty() ? outputName : inputName);
     }
 
+    // What a look at the server sees (counted as a scan).
+    std::optional<JackLibrary::Graph> look()
+    {
+        ++scans;
+        if (! running)
+            return std::nullopt;
+
+        JackLibrary::Graph graph;
+        for (const auto& client : clients)
+        {
+            for (const auto* port : { ":capture_1", ":capture_2" })
+                graph.outputs.add (client + port);
+            for (const auto* port : { ":playback_1", ":playback_2" })
+                graph.inputs.add (client + port);
+        }
+        graph.physicalCapture = graph.outputs;
+        graph.physicalPlayback = graph.inputs;
+        return graph;
+    }
+
     // The server goes away: its devices close and stay closed.
     void stopServer()
     {
@@ -119,9 +147,10 @@ public:
     }
 
     bool running = true;
-    int connectionsToRefuse = 0;
+    int connectionsToRefuse = 0;      // output 1 fails to connect at the next opens
+    bool patchbayConnectsInput2 = false; // a patchbay adds input 2 to every open
     juce::StringArray clients { "system" };
-    int scans = 0;
+    int scans = 0, opens = 0;
 
 private:
     juce::StringArray names;

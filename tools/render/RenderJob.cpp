@@ -11,6 +11,11 @@ namespace
 {
 constexpr int outputBitsPerSample = 32;     // 32-bit WAV is written as IEEE float
 
+// The rates the processor is made for: from telephone-band recordings to the
+// highest rates audio interfaces offer.
+constexpr double lowestSampleRate = 8000.0;
+constexpr double highestSampleRate = 768000.0;
+
 bool useChannelCount (juce::AudioProcessor& processor, int numChannels)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -18,6 +23,13 @@ bool useChannelCount (juce::AudioProcessor& processor, int numChannels)
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
     return processor.setBusesLayout (layout);
+}
+
+// A whole rate without decimals or an exponent: "1000000 Hz", not "1e+06 Hz".
+juce::String hertz (double rate)
+{
+    const auto whole = juce::exactlyEqual (rate, std::floor (rate));
+    return (whole ? juce::String (static_cast<juce::int64> (rate)) : juce::String (rate, 2)) + " Hz";
 }
 
 juce::String decibels (float gain)
@@ -87,6 +99,11 @@ ExitCode RenderJob::run()
 
     if (! (reader->sampleRate > 0.0))
         return fail (exitFileError, "INPUT " + input.getFullPathName() + " has no valid sample rate");
+
+    if (reader->sampleRate < lowestSampleRate || reader->sampleRate > highestSampleRate)
+        return fail (exitFileError, "INPUT " + input.getFullPathName() + " has a sample rate of " + hertz (reader->sampleRate)
+                                        + "; only rates from " + hertz (lowestSampleRate) + " to " + hertz (highestSampleRate)
+                                        + " can be rendered");
 
     if (! useChannelCount (processor, numChannels))
         return fail (exitFileError, "the processor refused a " + juce::String (numChannels) + "-channel layout");

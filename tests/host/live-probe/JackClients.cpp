@@ -1,5 +1,7 @@
 #include "JackClients.h"
 
+#include <jack/midiport.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -172,4 +174,21 @@ void PassThrough::process (jack_nframes_t numFrames, jack_nframes_t)
     for (std::size_t channel = 0; channel < inputs.size(); ++channel)
         std::memcpy (jack_port_get_buffer (outputs[channel], numFrames), jack_port_get_buffer (inputs[channel], numFrames),
                      numFrames * sizeof (float));
+}
+
+//==============================================================================
+Decoy::Decoy (const std::string& name)
+    : JackClient (name, 1, 2)
+{
+    if (client != nullptr)
+        midiOutput = jack_port_register (client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+}
+
+void Decoy::process (jack_nframes_t numFrames, jack_nframes_t)
+{
+    for (auto* output : outputs)
+        std::memset (jack_port_get_buffer (output, numFrames), 0, numFrames * sizeof (float));
+
+    if (midiOutput != nullptr)
+        jack_midi_clear_buffer (jack_port_get_buffer (midiOutput, numFrames));
 }

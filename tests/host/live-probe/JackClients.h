@@ -99,6 +99,22 @@ private:
     std::atomic<std::size_t> filledUpTo { 0 };
 };
 
+// What a player has running besides the app: an application with two audio
+// outputs giving out silence, an audio input, and a MIDI output. The live
+// tests start it before the app, so that the app's first start has more
+// than the hardware to choose from.
+class Decoy final : public JackClient
+{
+public:
+    explicit Decoy (const std::string& name);
+    ~Decoy() override { deactivate(); }
+
+private:
+    void process (jack_nframes_t numFrames, jack_nframes_t cycleStart) override;
+
+    jack_port_t* midiOutput = nullptr;
+};
+
 // Copies its inputs to its outputs and does nothing else: the reference the
 // live benchmark measures the app against.
 class PassThrough final : public JackClient

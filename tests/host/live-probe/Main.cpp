@@ -1,9 +1,9 @@
 // glintcraft-live-probe: what the live tests and scripts/bench-live need
 // around the running app.
 //
-//   signal OUT.wav --channels N --seconds S [--lead SECONDS]
-//       the benchmarks' plucked strings at 48 kHz, as 32-bit float WAV, after
-//       SECONDS of silence
+//   signal OUT.wav --channels N --seconds S [--lead SECONDS] [--rate HZ]
+//       the benchmarks' plucked strings at 48 kHz (or HZ), as 32-bit float
+//       WAV, after SECONDS of silence
 //   settings FILE [--state STATE]
 //       a settings file as the app writes it: the input unmuted, STATE's bytes
 //       as the sound, no device setup (so the app makes its first-start choice)
@@ -17,6 +17,9 @@
 //       and the xruns seen
 //   through --seconds S
 //       a plain pass-through client, "glintcraft-through"
+//   decoy --seconds S [--name NAME]
+//       an application's client ("glintcraft-decoy"): two audio outputs, an
+//       audio input and a MIDI output, for S seconds or until the server goes
 //
 // Exit status: 0 passed, 1 the check failed, 2 bad use or no server,
 // 3 the check failed and the clients saw an xrun (the take may be tried
@@ -82,7 +85,7 @@ std::optional<TakeCheck::Channels> readWav (const juce::File& file)
     return channels;
 }
 
-bool writeWav (const juce::File& file, const TakeCheck::Channels& channels)
+bool writeWav (const juce::File& file, const TakeCheck::Channels& channels, double rate = sampleRate)
 {
     juce::AudioBuffer<float> buffer (static_cast<int> (channels.size()), static_cast<int> (channels.front().size()));
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -93,7 +96,7 @@ bool writeWav (const juce::File& file, const TakeCheck::Channels& channels)
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        stream != nullptr ? wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (buffer.getNumChannels()), 32, {}, 0)
+        stream != nullptr ? wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (buffer.getNumChannels()), 32, {}, 0)
                           : nullptr);
     if (writer == nullptr)
     {
@@ -109,8 +112,9 @@ int writeSignal (const juce::ArgumentList& args)
 {
     const auto channels = valueOf (args, "--channels").getIntValue();
     const auto seconds = valueOf (args, "--seconds").getDoubleValue();
-    const auto lead = static_cast<std::size_t> (juce::roundToInt (valueOf (args, "--lead").getDoubleValue() * sampleRate));
-    const auto signal = PluckSignal::generate (sampleRate, juce::jmax (1, channels), juce::roundToInt (seconds * sampleRate));
+    const auto rate = args.containsOption ("--rate") ? valueOf (args, "--rate").getDoubleValue() : sampleRate;
+    const auto lead = static_cast<std::size_t> (juce::roundToInt (valueOf (args, "--lead").getDoubleValue() * rate));
+    const auto signal = PluckSignal::generate (rate, juce::jmax (1, channels), juce::roundToInt (seconds * rate));
 
     TakeCheck::Channels samples;
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
@@ -119,7 +123,7 @@ int writeSignal (const juce::ArgumentList& args)
         samples.back().insert (samples.back().end(), signal.getReadPointer (ch), signal.getReadPointer (ch) + signal.getNumSamples());
     }
 
-    return writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (args[1].text), samples) ? passed : unusable;
+    return writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (args[1].text), samples, rate) ? passed : unusable;
 }
 
 int writeSettings (const juce::ArgumentList& args)
@@ -200,11 +204,13 @@ int take (const juce::ArgumentList& args)
         return unusable;
     }
 
+    // The server's rate, which the signal and the expected output share.
+    const auto serverRate = static_cast<double> (jack_get_sample_rate (player.get()));
     const auto period = static_cast<std::size_t> (jack_get_buffer_size (player.get()));
     const auto maximumDelay = 4 * period;
     const auto seconds = valueOf (args, "--seconds").getDoubleValue();
     const auto length = expected.has_value() ? expected->front().size() + maximumDelay
-                        : seconds > 0.0      ? static_cast<std::size_t> (seconds * sampleRate)
+                        : seconds > 0.0      ? static_cast<std::size_t> (seconds * serverRate)
                                              : signal->front().size();
 
     std::unique_ptr<Recorder> recorder;
@@ -244,7 +250,7 @@ int take (const juce::ArgumentList& args)
 
     LoadReport load;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto duration = (recorder != nullptr ? static_cast<double> (length) / sampleRate : seconds) * 1000.0;
+    const auto duration = (recorder != nullptr ? static_cast<double> (length) / serverRate : seconds) * 1000.0;
 
     while (! player.serverGone())
     {
@@ -280,7 +286,7 @@ int take (const juce::ArgumentList& args)
         return passed;
 
     if (args.containsOption ("--save"))
-        writeWav (fileArgument (args, "--save"), recorder->recording());
+        writeWav (fileArgument (args, "--save"), recorder->recording(), serverRate);
 
     std::optional<std::string> problem;
     if (expected.has_value())
@@ -293,12 +299,12 @@ int take (const juce::ArgumentList& args)
             std::cout << "graph delay " << delay << std::endl;
         }
 
-        problem = TakeCheck::compare (name.toStdString(), recorder->recording(), *expected, delay, sampleRate);
+        problem = TakeCheck::compare (name.toStdString(), recorder->recording(), *expected, delay, serverRate);
     }
 
     if (! problem.has_value() && args.containsOption ("--kept-playing"))
-        problem = TakeCheck::checkKeptPlaying (name.toStdString(), recorder->recording(), static_cast<std::size_t> (sampleRate / 2),
-                                               sampleRate);
+        problem = TakeCheck::checkKeptPlaying (name.toStdString(), recorder->recording(), static_cast<std::size_t> (serverRate / 2),
+                                               serverRate);
 
     if (! problem.has_value())
         return passed;
@@ -323,6 +329,22 @@ int passThrough (const juce::ArgumentList& args)
 
     return passed;
 }
+int decoy (const juce::ArgumentList& args)
+{
+    Decoy client (args.containsOption ("--name") ? valueOf (args, "--name").toStdString() : std::string ("glintcraft-decoy"));
+    if (! client.isOpen() || ! client.activate())
+    {
+        std::cerr << "no JACK server\n";
+        return unusable;
+    }
+
+    const auto seconds = valueOf (args, "--seconds").getDoubleValue();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    while (! client.serverGone() && juce::Time::getMillisecondCounterHiRes() - started < seconds * 1000.0)
+        sleepSeconds (0.1);
+
+    return passed;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -338,7 +360,9 @@ int main (int argc, char* argv[])
         return take (args);
     if (command == "through")
         return passThrough (args);
+    if (command == "decoy")
+        return decoy (args);
 
-    std::cerr << "usage: glintcraft-live-probe signal|settings|take|through ... (see the source's head)\n";
+    std::cerr << "usage: glintcraft-live-probe signal|settings|take|through|decoy ... (see the source's head)\n";
     return unusable;
 }

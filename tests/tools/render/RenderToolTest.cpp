@@ -370,6 +370,8 @@ TEST_F (RenderTool, RefusesBadRequestsWithoutWritingAnything)
 {
     writeWav (file ("in.wav"), plucks (2, 44100.0, 0.2), 44100.0);
     writeWav (file ("three.wav"), plucks (3, 44100.0, 0.1), 44100.0);
+    writeWav (file ("4k.wav"), plucks (1, 4000.0, 0.1), 4000.0);
+    writeWav (file ("1M.wav"), plucks (1, 1000000.0, 0.01), 1000000.0);
     ASSERT_TRUE (file ("text.wav").replaceWithText ("not audio"));
     ASSERT_TRUE (file ("folder.wav").createDirectory());
     ASSERT_TRUE (file ("existing.wav").replaceWithText ("an earlier render"));
@@ -405,6 +407,8 @@ TEST_F (RenderTool, RefusesBadRequestsWithoutWritingAnything)
         { { file ("missing.wav").getFullPathName(), out }, "cannot read INPUT " + file ("missing.wav").getFullPathName() + ": no such file", exitFileError },
         { { file ("text.wav").getFullPathName(), out }, "not a WAV or AIFF file", exitFileError },
         { { file ("three.wav").getFullPathName(), out }, "has 3 channels; only mono and stereo", exitFileError },
+        { { file ("4k.wav").getFullPathName(), out }, "has a sample rate of 4000 Hz; only rates from 8000 Hz to 768000 Hz", exitFileError },
+        { { file ("1M.wav").getFullPathName(), out }, "has a sample rate of 1000000 Hz", exitFileError },
         { { in, file ("no-such-folder/out.wav").getFullPathName() }, "its folder does not exist", exitFileError },
         { { in, file ("folder.wav").getFullPathName() }, "is a directory", exitFileError },
         { { "--state", file ("missing.state").getFullPathName(), in, out }, "cannot read state file", exitFileError },
