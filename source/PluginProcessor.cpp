@@ -16,17 +16,6 @@ constexpr std::array<const char*, 6> listenedParameterIDs {
     IDs::stringAge, IDs::presenceAmount, IDs::attackRestore, IDs::harmonicExcite, IDs::sustainShape, IDs::abCompare
 };
 
-// Raises a level to a block's peak if that is higher. The meter's reader may
-// reset the level between the load and the write; the exchange then fails and the
-// block's peak is measured against the reset level.
-void raiseLevel (std::atomic<float>& level, float blockDb) noexcept
-{
-    auto current = level.load (std::memory_order_relaxed);
-
-    while (blockDb > current && ! level.compare_exchange_weak (current, blockDb, std::memory_order_relaxed))
-    {
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -36,15 +25,6 @@ GlintcraftAudioProcessor::GlintcraftAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, SavedStateReader::rootTag, ParameterLayout::create())
 {
-    stringAgeValue = parameters.getRawParameterValue (IDs::stringAge);
-    instrumentValue = parameters.getRawParameterValue (IDs::instrument);
-    presenceAmountValue = parameters.getRawParameterValue (IDs::presenceAmount);
-    attackRestoreValue = parameters.getRawParameterValue (IDs::attackRestore);
-    harmonicExciteValue = parameters.getRawParameterValue (IDs::harmonicExcite);
-    sustainShapeValue = parameters.getRawParameterValue (IDs::sustainShape);
-    wetDryMixValue = parameters.getRawParameterValue (IDs::wetDryMix);
-    monitorModeValue = parameters.getRawParameterValue (IDs::monitorMode);
-    bypassValue = parameters.getRawParameterValue (IDs::bypass);
     bypassParameter = parameters.getParameter (IDs::bypass);
 
     for (auto* id : listenedParameterIDs)
@@ -137,8 +117,8 @@ void GlintcraftAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     engine.prepare (sampleRate, numChannels, samplesPerBlock, currentSettings());
 
     // Playback starts from silence on the meters.
-    inputLevelDb.store (silenceDb);
-    outputLevelDb.store (silenceDb);
+    inputLevel.clear();
+    outputLevel.clear();
 }
 
 void GlintcraftAudioProcessor::releaseResources()
@@ -147,25 +127,25 @@ void GlintcraftAudioProcessor::releaseResources()
 
     // No sound while the device is gone: the meters fall instead of standing at
     // the last block's level.
-    inputLevelDb.store (silenceDb);
-    outputLevelDb.store (silenceDb);
+    inputLevel.clear();
+    outputLevel.clear();
 }
 
 float GlintcraftAudioProcessor::wetShare() const noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, wetDryMixValue->load() / 100.0f);
+    return juce::jlimit (0.0f, 1.0f, values.wetDryMix->load() / 100.0f);
 }
 
 RestorationEngine::Settings GlintcraftAudioProcessor::currentSettings() const noexcept
 {
     RestorationEngine::Settings settings;
-    settings.isBass = instrumentValue->load() > 0.5f;
-    settings.attack = attackRestoreValue->load();
-    settings.harmonic = harmonicExciteValue->load();
-    settings.presence = presenceAmountValue->load();
-    settings.sustain = sustainShapeValue->load();
+    settings.isBass = values.instrument->load() > 0.5f;
+    settings.attack = values.attackRestore->load();
+    settings.harmonic = values.harmonicExcite->load();
+    settings.presence = values.presenceAmount->load();
+    settings.sustain = values.sustainShape->load();
     settings.wetShare = wetShare();
-    settings.deltaMonitoring = juce::roundToInt (monitorModeValue->load()) == 1;
+    settings.deltaMonitoring = juce::roundToInt (values.monitorMode->load()) == 1;
     return settings;
 }
 
@@ -181,17 +161,17 @@ void GlintcraftAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         buffer.clear (ch, 0, numSamples);
 
     const auto inputDb = juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer));
-    raiseLevel (inputLevelDb, inputDb);
+    inputLevel.raise (inputDb);
 
-    if (bypassValue->load() > 0.5f)
+    if (values.bypass->load() > 0.5f)
     {
-        raiseLevel (outputLevelDb, inputDb);
+        outputLevel.raise (inputDb);
         return;
     }
 
     engine.process (buffer, currentSettings());
 
-    raiseLevel (outputLevelDb, juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)));
+    outputLevel.raise (juce::Decibels::gainToDecibels (BlockPeak::magnitude (buffer)));
 }
 
 //==============================================================================
@@ -252,7 +232,7 @@ void GlintcraftAudioProcessor::setStateInformation (const void* data, int sizeIn
     parameters.replaceState (restored.parameterTree());
     macro.setOffsets (restored.offsets());
     abCompare.modify ([&] (SoundSnapshots& both) { restored.readSnapshotsInto (both); });
-    macro.apply (stringAgeValue->load(), restored.linkedValues());
+    macro.apply (values.stringAge->load(), restored.linkedValues());
 }
 
 //==============================================================================

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "RealtimeAnnotations.h"
+#include "dsp/MeterLevel.h"
 #include "dsp/RestorationEngine.h"
 #include "params/ABCompare.h"
 #include "params/HostAnnouncer.h"
 #include "params/MacroLink.h"
+#include "params/ParameterValues.h"
 #include "params/SoundSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -65,10 +67,10 @@ public:
     // a -100 dB floor: a burst between two of their reads still reaches them.
     // Taking reads the level and starts it again from silence. Preparing and
     // releasing set both to silence.
-    float getInputLevelDb() const noexcept { return inputLevelDb.load (std::memory_order_relaxed); }
-    float getOutputLevelDb() const noexcept { return outputLevelDb.load (std::memory_order_relaxed); }
-    float takeInputLevelDb() noexcept { return inputLevelDb.exchange (silenceDb, std::memory_order_relaxed); }
-    float takeOutputLevelDb() noexcept { return outputLevelDb.exchange (silenceDb, std::memory_order_relaxed); }
+    float getInputLevelDb() const noexcept { return inputLevel.get(); }
+    float getOutputLevelDb() const noexcept { return outputLevel.get(); }
+    float takeInputLevelDb() noexcept { return inputLevel.take(); }
+    float takeOutputLevelDb() noexcept { return outputLevel.take(); }
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -85,27 +87,17 @@ private:
     // Only while the constructor grows JUCE's listener lists (growListenerListsAhead).
     bool growingListenerLists = false;
 
-    std::atomic<float>* stringAgeValue = nullptr;
-    std::atomic<float>* instrumentValue = nullptr;
-    std::atomic<float>* presenceAmountValue = nullptr;
-    std::atomic<float>* attackRestoreValue = nullptr;
-    std::atomic<float>* harmonicExciteValue = nullptr;
-    std::atomic<float>* sustainShapeValue = nullptr;
-    std::atomic<float>* wetDryMixValue = nullptr;
-    std::atomic<float>* monitorModeValue = nullptr;
-    std::atomic<float>* bypassValue = nullptr;
+    const ParameterValues values { parameters };
     juce::RangedAudioParameter* bypassParameter = nullptr;
     mutable std::atomic<int> parameterLookups { 0 };
 
-    static constexpr float silenceDb = -100.0f;
-    std::atomic<float> inputLevelDb { silenceDb };
-    std::atomic<float> outputLevelDb { silenceDb };
+    MeterLevel inputLevel, outputLevel;
 
     // The controls the macro and the A/B recall move are announced to the host
     // again once the host's own change is over (see HostAnnouncer).
     HostAnnouncer hostAnnouncer { *this };
-    MacroLink macro { parameters, hostAnnouncer };
-    ABCompare abCompare { parameters, macro, hostAnnouncer };
+    MacroLink macro { parameters, values, hostAnnouncer };
+    ABCompare abCompare { parameters, values, macro, hostAnnouncer };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlintcraftAudioProcessor)
 };

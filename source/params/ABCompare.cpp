@@ -2,24 +2,15 @@
 
 #include "ParameterIDs.h"
 
-ABCompare::ABCompare (juce::AudioProcessorValueTreeState& parameters, MacroLink& macroLink, HostAnnouncer& announcer)
-    : macro (macroLink),
-      hostAnnouncer (announcer)
+ABCompare::ABCompare (juce::AudioProcessorValueTreeState& parameters, const ParameterValues& liveValues,
+                      MacroLink& macroLink, HostAnnouncer& announcer)
+    : values (liveValues),
+      macro (macroLink),
+      hostAnnouncer (announcer),
+      stringAgeParameter (parameters.getParameter (ParameterIDs::stringAge)),
+      instrumentParameter (parameters.getParameter (ParameterIDs::instrument)),
+      wetDryMixParameter (parameters.getParameter (ParameterIDs::wetDryMix))
 {
-    namespace IDs = ParameterIDs;
-    stringAgeValue = parameters.getRawParameterValue (IDs::stringAge);
-    instrumentValue = parameters.getRawParameterValue (IDs::instrument);
-    presenceAmountValue = parameters.getRawParameterValue (IDs::presenceAmount);
-    attackRestoreValue = parameters.getRawParameterValue (IDs::attackRestore);
-    harmonicExciteValue = parameters.getRawParameterValue (IDs::harmonicExcite);
-    sustainShapeValue = parameters.getRawParameterValue (IDs::sustainShape);
-    wetDryMixValue = parameters.getRawParameterValue (IDs::wetDryMix);
-
-    stringAgeParameter = parameters.getParameter (IDs::stringAge);
-    instrumentParameter = parameters.getParameter (IDs::instrument);
-    wetDryMixParameter = parameters.getParameter (IDs::wetDryMix);
-    for (size_t i = 0; i < MacroLink::linkedParameterIDs.size(); ++i)
-        linkedParameters[i] = parameters.getParameter (MacroLink::linkedParameterIDs[i]);
 
     snapshots.modify ([this] (SoundSnapshots& both)
                       {
@@ -31,13 +22,13 @@ ABCompare::ABCompare (juce::AudioProcessorValueTreeState& parameters, MacroLink&
 SoundSnapshot ABCompare::capture() const noexcept
 {
     SoundSnapshot snapshot;
-    snapshot.stringAge = stringAgeValue->load();
-    snapshot.instrument = instrumentValue->load();
-    snapshot.presence = presenceAmountValue->load();
-    snapshot.attack = attackRestoreValue->load();
-    snapshot.harmonic = harmonicExciteValue->load();
-    snapshot.sustain = sustainShapeValue->load();
-    snapshot.wetDry = wetDryMixValue->load();
+    snapshot.stringAge = values.stringAge->load();
+    snapshot.instrument = values.instrument->load();
+    snapshot.presence = values.presenceAmount->load();
+    snapshot.attack = values.attackRestore->load();
+    snapshot.harmonic = values.harmonicExcite->load();
+    snapshot.sustain = values.sustainShape->load();
+    snapshot.wetDry = values.wetDryMix->load();
     return snapshot;
 }
 
@@ -58,8 +49,9 @@ void ABCompare::recall (const SoundSnapshot& snapshot)
     const std::array<float, MacroLink::numLinkedControls> linked { snapshot.presence, snapshot.attack, snapshot.harmonic, snapshot.sustain };
     for (size_t i = 0; i < linked.size(); ++i)
     {
-        macro.rememberOwnValue (static_cast<MacroLink::LinkedControl> (i), linked[i]);
-        setNotifyingHost (*linkedParameters[i], linked[i]);
+        const auto control = static_cast<MacroLink::LinkedControl> (i);
+        macro.rememberOwnValue (control, linked[i]);
+        setNotifyingHost (macro.getLinkedParameter (control), linked[i]);
     }
 
     setNotifyingHost (*instrumentParameter, snapshot.instrument);

@@ -2,6 +2,7 @@
 
 #include "HostAnnouncer.h"
 #include "MacroLink.h"
+#include "ParameterValues.h"
 #include "SnapshotStore.h"
 #include "SoundSnapshot.h"
 
@@ -16,7 +17,8 @@ class ABCompare
 {
 public:
     // Both settings start as the live sound.
-    ABCompare (juce::AudioProcessorValueTreeState& parameters, MacroLink& macroLink, HostAnnouncer& announcer);
+    ABCompare (juce::AudioProcessorValueTreeState& parameters, const ParameterValues& liveValues,
+               MacroLink& macroLink, HostAnnouncer& announcer);
 
     // The A/B switch moved: true (above one half) for B.
     void switchTo (float newValue);
@@ -35,21 +37,15 @@ private:
     void recall (const SoundSnapshot& snapshot);
     void setNotifyingHost (juce::RangedAudioParameter& parameter, float plainValue);
 
+    const ParameterValues& values;
     MacroLink& macro;
     HostAnnouncer& hostAnnouncer;
 
-    std::atomic<float>* stringAgeValue = nullptr;
-    std::atomic<float>* instrumentValue = nullptr;
-    std::atomic<float>* presenceAmountValue = nullptr;
-    std::atomic<float>* attackRestoreValue = nullptr;
-    std::atomic<float>* harmonicExciteValue = nullptr;
-    std::atomic<float>* sustainShapeValue = nullptr;
-    std::atomic<float>* wetDryMixValue = nullptr;
-
+    // The parameters a recall writes besides the macro's four, held so that no
+    // recall on the audio thread looks one up by ID.
     juce::RangedAudioParameter* stringAgeParameter = nullptr;
     juce::RangedAudioParameter* instrumentParameter = nullptr;
     juce::RangedAudioParameter* wetDryMixParameter = nullptr;
-    std::array<juce::RangedAudioParameter*, MacroLink::numLinkedControls> linkedParameters {};
 
     SnapshotStore<SoundSnapshots> snapshots;
 

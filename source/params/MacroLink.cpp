@@ -7,9 +7,9 @@ namespace
 constexpr float macroRoundingTolerance = 2.0f * std::numeric_limits<float>::epsilon();
 } // namespace
 
-MacroLink::MacroLink (juce::AudioProcessorValueTreeState& parameters, HostAnnouncer& announcer)
+MacroLink::MacroLink (juce::AudioProcessorValueTreeState& parameters, const ParameterValues& values, HostAnnouncer& announcer)
     : hostAnnouncer (announcer),
-      stringAgeValue (parameters.getRawParameterValue (ParameterIDs::stringAge))
+      stringAgeValue (values.stringAge)
 {
     for (size_t i = 0; i < linkedParameterIDs.size(); ++i)
         linkedParameters[i] = parameters.getParameter (linkedParameterIDs[i]);

@@ -4,6 +4,7 @@
 #include "HostAnnouncer.h"
 #include "OwnValueHistory.h"
 #include "ParameterIDs.h"
+#include "ParameterValues.h"
 #include "ScopedFlag.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +35,7 @@ public:
 
     // Built on the message thread, with the processor: a change from any other
     // thread may be a host's echo.
-    MacroLink (juce::AudioProcessorValueTreeState& parameters, HostAnnouncer& announcer);
+    MacroLink (juce::AudioProcessorValueTreeState& parameters, const ParameterValues& values, HostAnnouncer& announcer);
 
     // Writes each linked control as its offset plus macroValue, telling the host.
     // savedValues are the values a state being restored was saved with.
@@ -59,6 +60,7 @@ public:
     // The A/B recall writes the linked controls itself; a host may send those
     // values back later, after the macro has moved on.
     void rememberOwnValue (LinkedControl control, float value) noexcept;
+    juce::RangedAudioParameter& getLinkedParameter (LinkedControl control) const noexcept { return *linkedParameters[static_cast<size_t> (control)]; }
 
     // For the processor's constructor: a linked control's listeners are called
     // once more from inside their own notification, as a corrected echo does, so
