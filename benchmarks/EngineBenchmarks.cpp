@@ -1,5 +1,5 @@
 #include "BareEngineLoop.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "PluckSignal.h"
 #include "PluginProcessor.h"
 #include "SummaryReporter.h"

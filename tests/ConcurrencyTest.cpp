@@ -118,10 +118,10 @@ namespace
 // Two sounds with every field different, and only values that survive the trip
 // through a parameter's normalised value exactly, so a snapshot made of parts of
 // both is told apart from either.
-const GlintcraftAudioProcessor::SoundSnapshot soundOne { 0.25f, 0.0f, 0.5f, 0.75f, 0.125f, 0.375f, 50.0f };
-const GlintcraftAudioProcessor::SoundSnapshot soundTwo { 0.625f, 1.0f, 0.875f, 0.0625f, 0.9375f, 0.1875f, 25.0f };
+const SoundSnapshot soundOne { 0.25f, 0.0f, 0.5f, 0.75f, 0.125f, 0.375f, 50.0f };
+const SoundSnapshot soundTwo { 0.625f, 1.0f, 0.875f, 0.0625f, 0.9375f, 0.1875f, 25.0f };
 
-void setLive (GlintcraftAudioProcessor& processor, const GlintcraftAudioProcessor::SoundSnapshot& sound)
+void setLive (GlintcraftAudioProcessor& processor, const SoundSnapshot& sound)
 {
     setPlainValue (processor, ParameterIDs::stringAge, sound.stringAge);
     setPlainValue (processor, ParameterIDs::presenceAmount, sound.presence);
@@ -132,7 +132,7 @@ void setLive (GlintcraftAudioProcessor& processor, const GlintcraftAudioProcesso
     setPlainValue (processor, ParameterIDs::wetDryMix, sound.wetDry);
 }
 
-GlintcraftAudioProcessor::SoundSnapshot live (const GlintcraftAudioProcessor& processor)
+SoundSnapshot live (const GlintcraftAudioProcessor& processor)
 {
     using namespace ParameterIDs;
     return { plainValue (processor, stringAge), plainValue (processor, instrument), plainValue (processor, presenceAmount),
@@ -140,13 +140,13 @@ GlintcraftAudioProcessor::SoundSnapshot live (const GlintcraftAudioProcessor& pr
              plainValue (processor, wetDryMix) };
 }
 
-GlintcraftAudioProcessor::SoundSnapshot snapshotIn (const juce::XmlElement& xml, const juce::String& prefix)
+SoundSnapshot snapshotIn (const juce::XmlElement& xml, const juce::String& prefix)
 {
     const auto field = [&] (const char* suffix) { return static_cast<float> (xml.getDoubleAttribute (prefix + suffix)); };
     return { field ("StringAge"), field ("Instrument"), field ("Presence"), field ("Attack"), field ("Harmonic"), field ("Sustain"), field ("WetDry") };
 }
 
-bool isOneOfTheSounds (const GlintcraftAudioProcessor::SoundSnapshot& snapshot)
+bool isOneOfTheSounds (const SoundSnapshot& snapshot)
 {
     return snapshot == soundOne || snapshot == soundTwo;
 }

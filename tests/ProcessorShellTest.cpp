@@ -1,4 +1,4 @@
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,15 +78,15 @@ TEST (ProcessorShell, HasOneUnnamedProgramThatCannotBeChanged)
 TEST (ProcessorShell, StartsWithDefaultSnapshotsAndZeroOffsets)
 {
     GlintcraftAudioProcessor processor;
-    const GlintcraftAudioProcessor::SoundSnapshot defaults;
+    const SoundSnapshot defaults;
 
     EXPECT_EQ (processor.getSnapshotA(), defaults);
     EXPECT_EQ (processor.getSnapshotB(), defaults);
     EXPECT_FLOAT_EQ (defaults.stringAge, 0.5f);
     EXPECT_FLOAT_EQ (defaults.wetDry, 100.0f);
 
-    for (auto control : { GlintcraftAudioProcessor::presenceLink, GlintcraftAudioProcessor::attackLink,
-                          GlintcraftAudioProcessor::harmonicLink, GlintcraftAudioProcessor::sustainLink })
+    for (auto control : { MacroLink::presenceLink, MacroLink::attackLink,
+                          MacroLink::harmonicLink, MacroLink::sustainLink })
         EXPECT_EQ (processor.getLinkedOffset (control), 0.0f);
 
     EXPECT_FALSE (processor.isApplyingMacro());
@@ -106,7 +106,7 @@ TEST (ProcessorShell, UnlinkedParametersNeverReachTheMacroOrTheSnapshots)
     for (auto* id : { ParameterIDs::presenceAmount, ParameterIDs::attackRestore, ParameterIDs::harmonicExcite, ParameterIDs::sustainShape })
         EXPECT_FLOAT_EQ (plainValue (processor, id), 0.5f);
 
-    EXPECT_EQ (processor.getLinkedOffset (GlintcraftAudioProcessor::presenceLink), 0.0f);
-    EXPECT_EQ (processor.getSnapshotA(), GlintcraftAudioProcessor::SoundSnapshot {});
+    EXPECT_EQ (processor.getLinkedOffset (MacroLink::presenceLink), 0.0f);
+    EXPECT_EQ (processor.getSnapshotA(), SoundSnapshot {});
     EXPECT_EQ (processor.getParameterLookupCount(), 0) << "no listener reaction ran";
 }

@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcessorFixture.h"
 #include "TestSignals.h"
 

@@ -96,38 +96,6 @@ inline void scatter (float* memory, Pair value) noexcept
     memory[1] = value[1];
 }
 
-// One step of an envelope follower, for one channel or a pair:
-//   env = coeff * env + (1 - coeff) * |x|,  coeff = attack if |x| > env, else release
-// with 1 - coeff formed once, so each step waits only on one multiply and one add.
-struct EnvelopeCoefficients
-{
-    EnvelopeCoefficients (float attackCoefficient, float releaseCoefficient) noexcept
-        : attack (attackCoefficient), attackInput (1.0f - attackCoefficient), release (releaseCoefficient),
-          releaseInput (1.0f - releaseCoefficient)
-    {
-    }
-
-    float attack, attackInput, release, releaseInput;
-};
-
-// One channel: a branch, which the processor predicts well (an envelope mostly
-// keeps rising or falling for many samples), so only the path taken is waited on.
-inline float followEnvelope (float env, float rectified, const EnvelopeCoefficients& k) noexcept
-{
-    if (rectified > env)
-        return k.attack * env + k.attackInput * rectified;
-
-    return k.release * env + k.releaseInput * rectified;
-}
-
-// A pair: both candidates for both lanes, then each lane picks its own.
-inline Pair followEnvelope (Pair env, Pair rectified, const EnvelopeCoefficients& k) noexcept
-{
-    const auto attacked = k.attack * env + k.attackInput * rectified;
-    const auto released = k.release * env + k.releaseInput * rectified;
-    return rectified > env ? attacked : released;
-}
-
 // The pointers of a pass over one tile: each lane's channel from START on, and
 // its row of a scratch that holds one ROWLENGTH-long row per channel.
 template <int numLanes>

@@ -1,7 +1,7 @@
 #include "HarmonicExciter.h"
 
 #include "ChannelLanes.h"
-#include "StageHelpers.h"
+#include "StageMemory.h"
 
 namespace
 {
@@ -24,7 +24,6 @@ GLINTCRAFT_WIDEST_VECTORS void addBand (float* samples, const float* saturated, 
 HarmonicExciter::HarmonicExciter (VectorMath::InstructionSet instructionSet)
     : math (&VectorMath::getFunctions (instructionSet))
 {
-    amount.setCurrentAndTargetValue (currentAmount);
 }
 
 void HarmonicExciter::prepare (double newSampleRate, int numChannels)
@@ -32,10 +31,9 @@ void HarmonicExciter::prepare (double newSampleRate, int numChannels)
     sampleRate = newSampleRate;
     previousInput.assign (static_cast<size_t> (numChannels), 0.0f);
     highPassState.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.prepare();
-    tileBands.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
+    tileBands.assign (static_cast<size_t> (numChannels * Tiling::tileSize), 0.0f);
     updateCoefficient();
-    amount.reset (sampleRate, amountRampSeconds);
+    amount.prepare (sampleRate, amountRampSeconds);
 }
 
 void HarmonicExciter::reset()
@@ -56,13 +54,12 @@ void HarmonicExciter::setInstrument (bool shouldBeBass)
 
 void HarmonicExciter::setAmount (float target)
 {
-    StageHelpers::setTarget (amount, target);
+    amount.setTarget (target);
 }
 
 void HarmonicExciter::startAt (float startAmount) noexcept
 {
-    amount.setCurrentAndTargetValue (startAmount);
-    currentAmount = startAmount;
+    amount.startAt (startAmount);
 }
 
 void HarmonicExciter::updateCoefficient() noexcept
@@ -73,22 +70,21 @@ void HarmonicExciter::updateCoefficient() noexcept
 
 void HarmonicExciter::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
-    if (StageHelpers::isIdle (amount))
+    if (amount.isIdle())
         return;
 
     const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
-                               { processTile (channels, numChannels, start, length); });
+    amount.forEachTile (buffer.getNumSamples(), [&] (int start, int length, const float* amounts)
+                        { processTile (channels, numChannels, start, length, amounts); });
 
     discardNonFiniteMemory();
 }
 
-void HarmonicExciter::processTile (float* const* channels, int numChannels, int start, int length) noexcept
+void HarmonicExciter::processTile (float* const* channels, int numChannels, int start, int length, const float* amounts) noexcept
 {
-    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
-    const auto tile = static_cast<size_t> (StageHelpers::tileSize);
+    const auto tile = static_cast<size_t> (Tiling::tileSize);
 
     // The high-pass, sample by sample with its memories in registers, a pair of
     // channels per pass (one per lane); each channel's driven band goes to its own
@@ -128,6 +124,6 @@ void HarmonicExciter::processTile (float* const* channels, int numChannels, int 
 
 void HarmonicExciter::discardNonFiniteMemory() noexcept
 {
-    StageHelpers::zeroNonFinite (previousInput);
-    StageHelpers::zeroNonFinite (highPassState);
+    StageMemory::zeroNonFinite (previousInput);
+    StageMemory::zeroNonFinite (highPassState);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
-#include "StageHelpers.h"
+#include "AmountSmoother.h"
 #include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -26,24 +26,22 @@ public:
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     float getHighPassCoefficient() const noexcept { return highPassCoeff; }
-    float getCurrentAmount() const noexcept { return currentAmount; }
+    float getCurrentAmount() const noexcept { return amount.getCurrentValue(); }
 
 private:
     void updateCoefficient() noexcept;
-    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length, const float* amounts) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;
     double sampleRate = 44100.0;
     bool isBass = false;
-    float currentAmount = 0.5f;
-    juce::SmoothedValue<float> amount;
+    AmountSmoother amount { 0.5f };
     float highPassCoeff = 0.0f;
     std::vector<float> previousInput;
     std::vector<float> highPassState;
 
-    // One tile of scratch: the amount of each sample, and per channel the driven
-    // high band, which the tile's tanh pass saturates in place.
-    StageHelpers::AmountTile tileAmounts;
+    // One tile of scratch per channel: the driven high band, which the tile's
+    // tanh pass saturates in place.
     std::vector<float> tileBands;
 };

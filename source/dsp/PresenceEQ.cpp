@@ -1,7 +1,6 @@
 #include "PresenceEQ.h"
 
 #include "ChannelLanes.h"
-#include "StageHelpers.h"
 
 namespace
 {
@@ -32,10 +31,7 @@ void settle (float& state) noexcept
 }
 } // namespace
 
-PresenceEQ::PresenceEQ()
-{
-    amount.setCurrentAndTargetValue (0.5f);
-}
+PresenceEQ::PresenceEQ() = default;
 
 void PresenceEQ::prepare (double newSampleRate, int numChannels)
 {
@@ -45,7 +41,7 @@ void PresenceEQ::prepare (double newSampleRate, int numChannels)
     firstState.assign (static_cast<size_t> (juce::jmax (0, numChannels)), 0.0f);
     secondState.assign (static_cast<size_t> (juce::jmax (0, numChannels)), 0.0f);
 
-    amount.reset (sampleRate, amountRampSeconds);
+    amount.prepare (sampleRate, amountRampSeconds);
     updateCoefficients (amount.getTargetValue());
 }
 
@@ -66,12 +62,12 @@ void PresenceEQ::setInstrument (bool shouldBeBass)
 
 void PresenceEQ::setAmount (float target)
 {
-    StageHelpers::setTarget (amount, target);
+    amount.setTarget (target);
 }
 
 void PresenceEQ::startAt (float startAmount) noexcept
 {
-    amount.setCurrentAndTargetValue (startAmount);
+    amount.startAt (startAmount);
     needsUpdate = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "AmountSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
-    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount.getSmoother(); }
 
 private:
     void updateCoefficients (float amountValue);
@@ -40,6 +41,6 @@ private:
     std::vector<float> secondState;
     double sampleRate = 44100.0;
     bool isBass = false;
-    juce::SmoothedValue<float> amount;
+    AmountSmoother amount { 0.5f };
     bool needsUpdate = true;
 };

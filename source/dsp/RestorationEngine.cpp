@@ -1,6 +1,6 @@
 #include "RestorationEngine.h"
 
-#include "StageHelpers.h"
+#include "AmountSmoother.h"
 
 namespace
 {
@@ -82,7 +82,7 @@ void RestorationEngine::process (juce::AudioBuffer<float>& buffer, const Setting
         presenceEQ.setAmount (settings.presence);
         sustainShaper.setAmount (settings.sustain);
 
-        StageHelpers::setTarget (wetMix, settings.wetShare);
+        setSmoothedTarget (wetMix, settings.wetShare);
     }
 
     const auto numSamples = buffer.getNumSamples();

@@ -1,7 +1,8 @@
 #include "SustainShaper.h"
 
 #include "ChannelLanes.h"
-#include "StageHelpers.h"
+#include "EnvelopeFollower.h"
+#include "StageMemory.h"
 
 #include <limits>
 
@@ -59,12 +60,11 @@ void SustainShaper::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
     envelope.assign (static_cast<size_t> (numChannels), 0.0f);
-    tileAmounts.prepare();
-    tileLevels.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
-    tileGains.assign (static_cast<size_t> (numChannels * StageHelpers::tileSize), 0.0f);
-    attackCoeff = StageHelpers::envelopeCoefficient (sampleRate, attackSeconds);
-    releaseCoeff = StageHelpers::envelopeCoefficient (sampleRate, releaseSeconds);
-    amount.reset (sampleRate, amountRampSeconds);
+    tileLevels.assign (static_cast<size_t> (numChannels * Tiling::tileSize), 0.0f);
+    tileGains.assign (static_cast<size_t> (numChannels * Tiling::tileSize), 0.0f);
+    attackCoeff = EnvelopeFollower::coefficient (sampleRate, attackSeconds);
+    releaseCoeff = EnvelopeFollower::coefficient (sampleRate, releaseSeconds);
+    amount.prepare (sampleRate, amountRampSeconds);
 }
 
 void SustainShaper::reset()
@@ -74,33 +74,31 @@ void SustainShaper::reset()
 
 void SustainShaper::setAmount (float target)
 {
-    StageHelpers::setTarget (amount, target);
+    amount.setTarget (target);
 }
 
 void SustainShaper::startAt (float startAmount) noexcept
 {
-    amount.setCurrentAndTargetValue (startAmount);
-    currentAmount = startAmount;
+    amount.startAt (startAmount);
 }
 
 void SustainShaper::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
-    if (StageHelpers::isIdle (amount))
+    if (amount.isIdle())
         return;
 
     const auto numChannels = buffer.getNumChannels();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    StageHelpers::forEachTile (buffer.getNumSamples(), [&] (int start, int length)
-                               { processTile (channels, numChannels, start, length); });
+    amount.forEachTile (buffer.getNumSamples(), [&] (int start, int length, const float* amounts)
+                        { processTile (channels, numChannels, start, length, amounts); });
 
     discardNonFiniteMemory();
 }
 
-void SustainShaper::processTile (float* const* channels, int numChannels, int start, int length) noexcept
+void SustainShaper::processTile (float* const* channels, int numChannels, int start, int length, const float* amounts) noexcept
 {
-    const auto* const amounts = tileAmounts.next (amount, currentAmount, length);
-    const auto tile = static_cast<size_t> (StageHelpers::tileSize);
+    const auto tile = static_cast<size_t> (Tiling::tileSize);
 
     // The envelopes, a pair of channels per pass (one per lane), with the
     // envelopes and the coefficients in registers; each channel's levels go to
@@ -110,12 +108,12 @@ void SustainShaper::processTile (float* const* channels, int numChannels, int st
         constexpr auto numLanes = decltype (lanes)::value;
         const ChannelLanes::TileRows<numLanes> rows (channels, firstChannel, start, tileLevels.data(), tile);
 
-        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
+        const EnvelopeFollower::Coefficients coefficients (attackCoeff, releaseCoeff);
         auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
 
         for (int i = 0; i < length; ++i)
         {
-            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (rows.samples, i)), coefficients);
+            env = EnvelopeFollower::follow (env, ChannelLanes::absolute (ChannelLanes::load<numLanes> (rows.samples, i)), coefficients);
             ChannelLanes::store (rows.scratchRows, i, env);
         }
 
@@ -137,5 +135,5 @@ void SustainShaper::processTile (float* const* channels, int numChannels, int st
 
 void SustainShaper::discardNonFiniteMemory() noexcept
 {
-    StageHelpers::zeroNonFinite (envelope);
+    StageMemory::zeroNonFinite (envelope);
 }

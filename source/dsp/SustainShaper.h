@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
-#include "StageHelpers.h"
+#include "AmountSmoother.h"
 #include "VectorMath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,27 +23,25 @@ public:
     void startAt (float amount) noexcept;
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
-    float getCurrentAmount() const noexcept { return currentAmount; }
-    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+    float getCurrentAmount() const noexcept { return amount.getCurrentValue(); }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount.getSmoother(); }
     const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
 
 private:
-    void processTile (float* const* channels, int numChannels, int start, int length) noexcept;
+    void processTile (float* const* channels, int numChannels, int start, int length, const float* amounts) noexcept;
     void discardNonFiniteMemory() noexcept;
 
     const VectorMath::Functions* math;
     double sampleRate = 44100.0;
     // Starts at 0, unlike the other stages: an amount set after the first prepare
     // fades in over the ramp. Playback starts at the amount given to startAt.
-    float currentAmount = 0.0f;
-    juce::SmoothedValue<float> amount;
+    AmountSmoother amount { 0.0f };
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
     std::vector<float> envelope;
 
-    // One tile of scratch: the amount of each sample, and per channel the level
-    // (envelope, then its logarithm, then dB) and the gain (exponent, then gain).
-    StageHelpers::AmountTile tileAmounts;
+    // One tile of scratch per channel: the level (envelope, then its logarithm,
+    // then dB) and the gain (exponent, then gain).
     std::vector<float> tileLevels;
     std::vector<float> tileGains;
 };

@@ -1,7 +1,8 @@
 #include "TransientEnhancer.h"
 
 #include "ChannelLanes.h"
-#include "StageHelpers.h"
+#include "EnvelopeFollower.h"
+#include "StageMemory.h"
 
 namespace
 {
@@ -11,19 +12,16 @@ constexpr double amountRampSeconds = 0.02;
 constexpr float riseGain = 8.0f;
 } // namespace
 
-TransientEnhancer::TransientEnhancer()
-{
-    amount.setCurrentAndTargetValue (currentAmount);
-}
+TransientEnhancer::TransientEnhancer() = default;
 
 void TransientEnhancer::prepare (double newSampleRate, int numChannels)
 {
     sampleRate = newSampleRate;
     envelope.assign (static_cast<size_t> (numChannels), 0.0f);
     previousEnvelope.assign (static_cast<size_t> (numChannels), 0.0f);
-    attackCoeff = StageHelpers::envelopeCoefficient (sampleRate, attackSeconds);
-    releaseCoeff = StageHelpers::envelopeCoefficient (sampleRate, releaseSeconds);
-    amount.reset (sampleRate, amountRampSeconds);
+    attackCoeff = EnvelopeFollower::coefficient (sampleRate, attackSeconds);
+    releaseCoeff = EnvelopeFollower::coefficient (sampleRate, releaseSeconds);
+    amount.prepare (sampleRate, amountRampSeconds);
 }
 
 void TransientEnhancer::reset()
@@ -34,18 +32,17 @@ void TransientEnhancer::reset()
 
 void TransientEnhancer::setAmount (float target)
 {
-    StageHelpers::setTarget (amount, target);
+    amount.setTarget (target);
 }
 
 void TransientEnhancer::startAt (float startAmount) noexcept
 {
-    amount.setCurrentAndTargetValue (startAmount);
-    currentAmount = startAmount;
+    amount.startAt (startAmount);
 }
 
 void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING
 {
-    if (StageHelpers::isIdle (amount))
+    if (amount.isIdle())
         return;
 
     const auto numSamples = buffer.getNumSamples();
@@ -57,7 +54,7 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
     // Every pass steps its own copy of the amount smoother from where the block
     // begins and so sees the same amount at each sample index; the copies all end
     // where the smoother goes on.
-    const auto amountAtBlockStart = amount;
+    const auto amountAtBlockStart = amount.getSmoother();
 
     ChannelLanes::forChannelPairs (numChannels, [&] (auto lanes, int firstChannel)
     {
@@ -66,16 +63,16 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
         auto passAmount = amountAtBlockStart;
         auto env = ChannelLanes::gather<numLanes> (envelope.data() + firstChannel);
         auto previousEnv = ChannelLanes::gather<numLanes> (previousEnvelope.data() + firstChannel);
-        const ChannelLanes::EnvelopeCoefficients coefficients (attackCoeff, releaseCoeff);
+        const EnvelopeFollower::Coefficients coefficients (attackCoeff, releaseCoeff);
         const auto zero = ChannelLanes::broadcast<numLanes> (0.0f);
-        auto amountValue = currentAmount;
+        auto amountValue = amount.getCurrentValue();
 
         for (int i = 0; i < numSamples; ++i)
         {
             amountValue = passAmount.getNextValue();
 
             const auto x = ChannelLanes::load<numLanes> (group, i);
-            env = ChannelLanes::followEnvelope (env, ChannelLanes::absolute (x), coefficients);
+            env = EnvelopeFollower::follow (env, ChannelLanes::absolute (x), coefficients);
             const auto increase = env - previousEnv;
             const auto rise = increase < zero ? zero : increase; // max (increase, 0)
             previousEnv = env;
@@ -84,20 +81,18 @@ void TransientEnhancer::process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NO
 
         ChannelLanes::scatter (envelope.data() + firstChannel, env);
         ChannelLanes::scatter (previousEnvelope.data() + firstChannel, previousEnv);
-        currentAmount = amountValue;
-        amount = passAmount;
+        amount.continueFrom (passAmount, amountValue);
     });
 
     // A block without channels still moves the ramp on, one step per sample.
     if (numChannels == 0)
-        for (int i = 0; i < numSamples; ++i)
-            currentAmount = amount.getNextValue();
+        amount.advance (numSamples);
 
     discardNonFiniteMemory();
 }
 
 void TransientEnhancer::discardNonFiniteMemory() noexcept
 {
-    StageHelpers::zeroNonFinite (envelope);
-    StageHelpers::zeroNonFinite (previousEnvelope);
+    StageMemory::zeroNonFinite (envelope);
+    StageMemory::zeroNonFinite (previousEnvelope);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../RealtimeAnnotations.h"
+#include "AmountSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
@@ -21,16 +22,15 @@ public:
     void startAt (float amount) noexcept;
     void process (juce::AudioBuffer<float>& buffer) GLINTCRAFT_NONBLOCKING;
 
-    float getCurrentAmount() const noexcept { return currentAmount; }
-    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount; }
+    float getCurrentAmount() const noexcept { return amount.getCurrentValue(); }
+    const juce::SmoothedValue<float>& getAmountSmoother() const noexcept { return amount.getSmoother(); }
     const std::vector<float>& getEnvelopes() const noexcept { return envelope; }
 
 private:
     void discardNonFiniteMemory() noexcept;
 
     double sampleRate = 44100.0;
-    float currentAmount = 0.5f;
-    juce::SmoothedValue<float> amount;
+    AmountSmoother amount { 0.5f };
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
     std::vector<float> envelope;

@@ -1,5 +1,14 @@
 #pragma once
 
+// A loop of plain arithmetic marked with this is compiled for AVX-512, AVX2 and
+// the baseline, and the widest the CPU has runs (chosen once, when the program is
+// loaded). The shipped code itself needs nothing beyond SSE2.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+    #define GLINTCRAFT_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+    #define GLINTCRAFT_WIDEST_VECTORS
+#endif
+
 // The three transcendental functions of the engine, applied in place to an array
 // of floats: tanh (the exciter's saturation), log10 and 10^x (the sustain stage's
 // decibel conversion and gain). Each has one implementation per instruction set.

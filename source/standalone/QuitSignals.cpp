@@ -44,7 +44,7 @@ QuitSignals::QuitSignals (std::function<void()> callback)
     juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], [this] (int) { drainPipe(); });
 
     // SA_RESETHAND: the handler runs once, a repeated signal takes the default action.
-    setHandler (noteQuitSignal, SA_RESTART | SA_RESETHAND);
+    setHandler (noteQuitSignal, static_cast<int> (SA_RESTART | SA_RESETHAND));
 }
 
 QuitSignals::~QuitSignals()

@@ -3,7 +3,7 @@
 // settings file ("filterState"), so the scripts that drive the app can see
 // what it saved. Exits 1, saying why, when the file, the state or the
 // parameter is not there.
-#include "SavedStateReader.h"
+#include "state/SavedStateReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

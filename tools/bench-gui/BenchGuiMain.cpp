@@ -14,7 +14,7 @@
 // switch within five seconds.
 
 #include "AudioFeeder.h"
-#include "ParameterIDs.h"
+#include "params/ParameterIDs.h"
 #include "ProcStats.h"
 #include "PluckSignal.h"
 #include "PluginProcessor.h"
@@ -115,12 +115,17 @@ private:
     std::function<void()> onPainted;
 };
 
-// The editor's child that is a button with this caption.
+// The button with this caption, in whichever of the editor's panels it sits.
 juce::Button* findButton (juce::Component& parent, const juce::String& caption)
 {
     for (auto* child : parent.getChildren())
+    {
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == caption)
             return button;
+
+        if (auto* inside = findButton (*child, caption))
+            return inside;
+    }
 
     return nullptr;
 }

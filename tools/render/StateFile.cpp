@@ -1,6 +1,6 @@
 #include "StateFile.h"
 
-#include "SavedStateReader.h"
+#include "state/SavedStateReader.h"
 
 namespace StateFile
 {
