@@ -38,6 +38,14 @@ function(glintcraft_strip_on_install component)
     endforeach()
 endfunction()
 
+# What we ship binds every symbol at load time and keeps its relocations
+# read-only afterwards, as Debian's own builds do (lintian's hardening checks).
+foreach(target IN ITEMS Glintcraft_Standalone glintcraft-render Glintcraft_LV2 Glintcraft_VST3)
+    if(TARGET ${target})
+        target_link_options(${target} PRIVATE "LINKER:-z,relro" "LINKER:-z,now")
+    endif()
+endforeach()
+
 # The standalone app: JUCE names it after the product; installed under the command's name.
 if(TARGET Glintcraft_Standalone)
     install(PROGRAMS "$<TARGET_FILE:Glintcraft_Standalone>"
@@ -46,6 +54,7 @@ if(TARGET Glintcraft_Standalone)
 endif()
 
 install(TARGETS glintcraft-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT app)
+glintcraft_strip_on_install(app "${CMAKE_INSTALL_BINDIR}/glintcraft-render")
 
 install(FILES "${glintcraft_packaging}/org.ostrel.glintcraft.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT app)

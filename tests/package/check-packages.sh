@@ -44,7 +44,7 @@ packages=(
         usr/share/icons/hicolor/256x256/apps/glintcraft.png usr/share/icons/hicolor/512x512/apps/glintcraft.png
         usr/share/doc/glintcraft/copyright usr/share/doc/glintcraft/changelog.gz
        |usr/bin/glintcraft(-render)?|usr/share/(applications|metainfo|man/man1|icons/hicolor/[0-9x]+/apps)/[^/]+|usr/share/doc/glintcraft/.*"
-    "glintcraft-lv2|usr/lib/lv2/Glintcraft.lv2/manifest.ttl usr/lib/lv2/Glintcraft.lv2/Glintcraft.so
+    "glintcraft-lv2|usr/lib/lv2/Glintcraft.lv2/manifest.ttl usr/lib/lv2/Glintcraft.lv2/libGlintcraft.so
         usr/share/doc/glintcraft-lv2/copyright
        |usr/lib/lv2/Glintcraft.lv2/.*|usr/share/doc/glintcraft-lv2/.*"
     "glintcraft-vst3|usr/lib/vst3/Glintcraft.vst3/Contents/x86_64-linux/Glintcraft.so
@@ -102,7 +102,7 @@ mkdir -p "$cache/archives/partial"
 if [[ ! -f "$tarball" ]]; then
     step "mmdebstrap: a new Debian 12 root"
     rm -f "$cache"/bookworm-apt-*.tar
-    mmdebstrap --quiet --variant=apt --mode=root bookworm "$tarball.part" "$sources_file"
+    mmdebstrap --quiet --variant=apt --mode=root --format=tar bookworm "$tarball.part" "$sources_file"
     mv "$tarball.part" "$tarball"
 fi
 
@@ -141,7 +141,7 @@ apt_get install -y /tmp/debs/*.deb > /tmp/apt.log || { cat /tmp/apt.log; fail "a
 grep -E '^(Setting up|Unpacking) ' /tmp/apt.log | sed -n 's/^Setting up //p' | tr '\n' ' '; echo
 
 step "every library found, with only the packages' dependencies installed"
-for elf in /usr/bin/glintcraft /usr/bin/glintcraft-render /usr/lib/lv2/Glintcraft.lv2/Glintcraft.so \
+for elf in /usr/bin/glintcraft /usr/bin/glintcraft-render /usr/lib/lv2/Glintcraft.lv2/libGlintcraft.so \
            /usr/lib/vst3/Glintcraft.vst3/Contents/x86_64-linux/Glintcraft.so; do
     ! ldd "$elf" | grep 'not found' || fail "$elf misses a library"
 done
