@@ -87,6 +87,13 @@ step "desktop entry and AppStream data"
 dpkg-deb -x "$app_deb" "$work/app"
 desktop-file-validate "$work/app/usr/share/applications/org.ostrel.glintcraft.desktop"
 appstreamcli validate --no-net --explain "$work/app/usr/share/metainfo/org.ostrel.glintcraft.metainfo.xml"
+# What users read names the version they installed.
+grep -q "<release version=\"$version\"" "$work/app/usr/share/metainfo/org.ostrel.glintcraft.metainfo.xml" \
+    || fail "the AppStream data lists no release $version"
+for page in glintcraft glintcraft-render; do
+    zcat "$work/app/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .*\"Glintcraft $version\"" \
+        || fail "man page $page is not for version $version"
+done
 
 # A clean Debian 12 root, minimal: essential packages and apt. Made afresh when
 # the machine's apt sources change.
@@ -133,7 +140,8 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
 fail() { echo "FAIL: $*"; exit 1; }
 step() { echo "== $* ($SECONDS s)"; }
-apt_get() { apt-get -q -o APT::Install-Recommends=false -o Dpkg::Use-Pty=0 "$@"; }
+# A throwaway root: dpkg need not sync every file it writes.
+apt_get() { apt-get -q -o APT::Install-Recommends=false -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-unsafe-io "$@"; }
 
 step "apt-get install ./*.deb into the clean root"
 apt_get update > /dev/null
