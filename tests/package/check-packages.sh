@@ -113,16 +113,13 @@ if [[ ! -f "$tarball" ]]; then
     mv "$tarball.part" "$tarball"
 fi
 
-chroot_dir="$work/root"
-mkdir -p "$chroot_dir"
-tar -xpf "$tarball" -C "$chroot_dir" --numeric-owner
-cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
-mkdir -p "$chroot_dir/tmp/debs" "$chroot_dir/tmp/host"
-cp "${debs[@]}" "$chroot_dir/tmp/debs/"
-cp "$root/tests/host/standalone-window.sh" "$root/tests/host/standalone-driver.sh" "$chroot_dir/tmp/host/"
+# What goes into the root: the packages, the app's window check, an input to render.
+mkdir -p "$work/into/debs" "$work/into/host"
+cp "${debs[@]}" "$work/into/debs/"
+cp "$root/tests/host/standalone-window.sh" "$root/tests/host/standalone-driver.sh" "$work/into/host/"
 
 # A short input for the renderer: one second of a decaying 110 Hz tone, stereo.
-/usr/bin/python3 - "$chroot_dir/tmp/in.wav" <<'PY'
+/usr/bin/python3 - "$work/into/in.wav" <<'PY'
 import math, struct, sys, wave
 rate = 48000
 with wave.open(sys.argv[1], "wb") as w:
@@ -134,8 +131,8 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(bytes(frames))
 PY
 
-# The checks inside, in a mount namespace of their own: the mounts go with it.
-cat > "$chroot_dir/tmp/inside.sh" <<'INSIDE'
+# The checks inside the root.
+cat > "$work/into/inside.sh" <<'INSIDE'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
 fail() { echo "FAIL: $*"; exit 1; }
@@ -192,13 +189,21 @@ echo "purged clean"
 INSIDE
 
 step "into the clean root"
+# The root lives in memory, in a mount namespace of its own: it and its mounts
+# are gone when the checks end, with nothing to delete.
 unshare --mount --propagation private --fork bash -c '
     set -e
-    r="$1"; archives="$2"
+    r="$1"; tarball="$2"; into="$3"; archives="$4"
+    mkdir -p "$r"
+    mount -t tmpfs -o size=4g tmpfs "$r"
+    tar -xpf "$tarball" -C "$r" --numeric-owner
+    cp /etc/resolv.conf "$r/etc/resolv.conf"
+    cp -r "$into"/. "$r/tmp/"
     mount -t proc proc "$r/proc"
-    mount -t tmpfs tmpfs "$r/dev/shm" 2>/dev/null || { mkdir -p "$r/dev/shm"; mount -t tmpfs tmpfs "$r/dev/shm"; }
+    mkdir -p "$r/dev/shm"
+    mount -t tmpfs tmpfs "$r/dev/shm"
     mount --bind "$archives" "$r/var/cache/apt/archives"
     exec chroot "$r" /usr/bin/env -i bash /tmp/inside.sh
-' bash "$chroot_dir" "$cache/archives"
+' bash "$work/root" "$tarball" "$work/into" "$cache/archives"
 
 echo "packages checked in $SECONDS s"
