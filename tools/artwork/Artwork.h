@@ -24,4 +24,12 @@ namespace artwork
 
     // White shape, carried by alpha.
     juce::Image logo();
+
+    // The logo's outline in its own 592 x 380 frame, for painters that place it elsewhere.
+    juce::Path logoMark();
+
+    // The desktop icon, size x size: the logo in the product's light on a dark
+    // metal tile. Not one of the committed images: the build draws it at each
+    // size the icon theme wants (see glintcraft-artwork --icons).
+    juce::Image appIcon (int size);
 }

@@ -35,11 +35,11 @@ namespace
     }
 }
 
-juce::Image logo()
+juce::Path logoMark()
 {
-    constexpr int width = 592;
-    constexpr int height = 380;
-    const juce::Point<float> centre { (float) width * 0.5f, (float) height * 0.5f };
+    constexpr float width = 592.0f;
+    constexpr float height = 380.0f;
+    const juce::Point<float> centre { width * 0.5f, height * 0.5f };
     constexpr float ringRadius = 128.0f;
     constexpr float deg = juce::MathConstants<float>::pi / 180.0f;
 
@@ -51,13 +51,17 @@ juce::Image logo()
 
     Path mark = strokeOf (ring, 40.0f);
     mark.addPath (glint (glintCentre, 78.0f));
-    mark.addPath (string (24.0f, (float) width - 24.0f, centre.y, 16.0f));
+    mark.addPath (string (24.0f, width - 24.0f, centre.y, 16.0f));
     mark.setUsingNonZeroWinding (true);
+    return mark;
+}
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+juce::Image logo()
+{
+    juce::Image image (juce::Image::ARGB, 592, 380, true);
     juce::Graphics g (image);
     g.setColour (juce::Colours::white);
-    g.fillPath (mark);
+    g.fillPath (logoMark());
     return image;
 }
 }
