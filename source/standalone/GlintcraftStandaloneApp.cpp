@@ -112,7 +112,14 @@ void GlintcraftStandaloneApp::start()
     {
         // Hidden until the manager asks for it; closing it only hides it.
         if (window != nullptr)
+        {
+            // On Linux JUCE's window maps itself as it is built (recreating its
+            // desktop window brings it to the front) while it takes itself for
+            // hidden: showing and hiding it makes the two agree.
+            window->setVisible (true);
+            window->setVisible (false);
             window->onCloseButton = [this] { showWindowForSession (false); };
+        }
 
         session->setGuiShown (false);
         return;
