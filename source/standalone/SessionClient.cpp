@@ -86,7 +86,9 @@ struct SessionClient::Liblo
 std::unique_ptr<SessionClient> SessionClient::connect (const juce::String& url, Callbacks callbacks, Log log, juce::String& problem)
 {
     auto liblo = std::make_unique<Liblo>();
-    liblo->serverAddress = lo_address_new_from_url (url.toRawUTF8());
+    // Checked first: liblo would print its own complaint about other protocols.
+    if (url.startsWith ("osc.udp://"))
+        liblo->serverAddress = lo_address_new_from_url (url.toRawUTF8());
 
     if (liblo->serverAddress == nullptr || lo_address_get_protocol (liblo->serverAddress) != LO_UDP
         || lo_address_get_hostname (liblo->serverAddress) == nullptr || lo_address_get_port (liblo->serverAddress) == nullptr)
