@@ -16,7 +16,10 @@ constexpr int saveDelayMilliseconds = 1000;
 // A session server that has not answered the announce by then is not coming.
 constexpr int announceTimeoutMilliseconds = 5000;
 
-void logLine (const juce::String& line) { std::cerr << "Glintcraft: " << line << std::endl; }
+void logLine (const juce::String& line)
+{
+    std::cerr << "Glintcraft: " << line << std::endl;
+}
 
 // JACK takes any client name short enough for it without a colon, which
 // separates a client's name from its ports'.
@@ -84,8 +87,8 @@ void GlintcraftStandaloneApp::start()
     std::function<void()> onChange;
     if (session != nullptr)
     {
-        sessionChanges =
-            std::make_unique<SessionDirtyTracker> ([this] { return sessionState(); }, [this] (bool dirty) { session->setDirty (dirty); });
+        sessionChanges = std::make_unique<SessionDirtyTracker> ([this] { return sessionState(); },
+                                                                [this] (bool dirty) { session->setDirty (dirty); });
         sessionChanges->saved();
         onChange = [this] { sessionChanges->mayHaveChanged(); };
     }
@@ -98,8 +101,8 @@ void GlintcraftStandaloneApp::start()
     watcher = std::make_unique<StateChangeWatcher> (holder()->deviceManager, holder()->getMuteInputValue(), onChange);
     watchCurrentProcessor();
 
-    rejoiner =
-        std::make_unique<ServerRejoiner> (holder()->deviceManager, holder()->getNumInputChannels(), holder()->getNumOutputChannels());
+    rejoiner = std::make_unique<ServerRejoiner> (holder()->deviceManager, holder()->getNumInputChannels(),
+                                                 holder()->getNumOutputChannels());
 
     glintcraftHolder->onProcessorGoing = [this] { watcher->stopWatchingProcessor(); };
     glintcraftHolder->onProcessorCreated = [this, onChange]
