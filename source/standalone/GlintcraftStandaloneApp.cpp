@@ -273,7 +273,9 @@ bool GlintcraftStandaloneApp::joinSession (const juce::String& url)
     announceTimeout->startTimer (announceTimeoutMilliseconds);
 
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
-    session->announce (JucePlugin_Name, ":dirty:optional-gui:", executable, (int) ::getpid());
+    // Without a display there is no window to show or hide.
+    const auto hasDisplay = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    session->announce (JucePlugin_Name, hasDisplay ? ":dirty:optional-gui:" : ":dirty:", executable, (int) ::getpid());
     return true;
 }
 

@@ -374,7 +374,8 @@ def main():
     if client_connections("Glintcraft.nAAAA") != connections_a:
         fail(f"the connections after a restart are {client_connections('Glintcraft.nAAAA')}, not {connections_a}")
 
-    # A second open, and an open of a path it cannot write, are refused.
+    # A second open, an open with a client id JACK cannot take, and an open
+    # of a path it cannot write are refused.
     answer = request(a2, "/nsm/client/open", session_b, "Glintcraft", "Glintcraft.nBBBB")
     if answer[0] != "/error":
         fail(f"a second open answered {answer}")
@@ -383,6 +384,9 @@ def main():
     c = start_app("app-c")
     announced(c)
     answer_announce(c)
+    answer = request(c, "/nsm/client/open", os.path.join(work, "session", "Glintcraft.nCCCC"), "Glintcraft", "a:b")
+    if answer[0] != "/error" or "JACK" not in answer[1][2]:
+        fail(f"an open with a client id JACK cannot take answered {answer}")
     answer = request(c, "/nsm/client/open", os.path.join(blocked, "Glintcraft.nCCCC"), "Glintcraft", "Glintcraft.nCCCC")
     if answer[0] != "/error" or answer[1][1] != -10 or "cannot write" not in answer[1][2]:
         fail(f"an open of a path it cannot write answered {answer}")
