@@ -4,6 +4,8 @@
 #include "GlintcraftStandaloneWindow.h"
 #include "QuitSignals.h"
 #include "ServerRejoiner.h"
+#include "SessionClient.h"
+#include "SessionDirtyTracker.h"
 #include "SettingsSaver.h"
 #include "StateChangeWatcher.h"
 
@@ -15,6 +17,13 @@
 // like the close button, and the window's size guarded. It joins a running
 // JACK server at first start, with input 1 alone, and rejoins its server when
 // the server comes back.
+//
+// Started by a session manager (NSM_URL set), it announces itself and waits
+// for the manager to open its state: no JACK client, no settings file and no
+// window until then. The state then lives in the session's folder, is written
+// only when the manager saves, the JACK client takes the name the manager
+// gives, and the window starts hidden and comes and goes as the manager asks.
+// A manager that never answers leaves the app to start as without one.
 class GlintcraftStandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -28,9 +37,20 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    void startWithOwnSettings();
+    void start();
     juce::StandalonePluginHolder* holder() const;
     void watchCurrentProcessor();
+    void updateSettings();
     void writeSettings();
+
+    bool joinSession (const juce::String& url);
+    void startWithoutSessionSoon();
+    void leaveSession();
+    SessionClient::Answer openSession (const juce::String& path, const juce::String& clientId);
+    SessionClient::Answer saveSession();
+    void showWindowForSession (bool shown);
+    juce::String sessionState();
 
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<QuitSignals> quitSignals;
@@ -39,4 +59,8 @@ private:
     std::unique_ptr<SettingsSaver> saver;
     std::unique_ptr<StateChangeWatcher> watcher;
     std::unique_ptr<ServerRejoiner> rejoiner;
+
+    std::unique_ptr<SessionClient> session;
+    std::unique_ptr<juce::TimedCallback> announceTimeout;
+    std::unique_ptr<SessionDirtyTracker> sessionChanges;
 };

@@ -55,6 +55,14 @@ void GlintcraftStandaloneWindow::moved()
     triggerAsyncUpdate();
 }
 
+void GlintcraftStandaloneWindow::closeButtonPressed()
+{
+    if (onCloseButton != nullptr)
+        onCloseButton();
+    else
+        StandaloneFilterWindow::closeButtonPressed();
+}
+
 void GlintcraftStandaloneWindow::handleAsyncUpdate()
 {
     const auto guard = makeSizeGuard();

@@ -3,6 +3,7 @@
 #include "StandaloneWrapper.h"
 #include "WindowSizeGuard.h"
 
+#include <functional>
 #include <optional>
 
 // JUCE's standalone window, holding its size to the editor's limits and ratio
@@ -21,6 +22,10 @@ public:
 
     void resized() override;
     void moved() override;
+    void closeButtonPressed() override;
+
+    // What the close button does instead of quitting the app, when set.
+    std::function<void()> onCloseButton;
 
 private:
     class SizeConstrainer : public juce::ComponentBoundsConstrainer
