@@ -1,5 +1,7 @@
 #include "SessionClient.h"
 
+#include "OscArguments.h"
+
 #include <lo/lo.h>
 
 #include <netdb.h>
@@ -142,8 +144,8 @@ SessionClient::SessionClient (std::unique_ptr<Liblo> libloToUse, Callbacks callb
 
             juce::StringArray strings;
             for (int i = 0; i < argc; ++i)
-                strings.add (types[i] == LO_STRING  ? juce::String::fromUTF8 (&argv[i]->s)
-                             : types[i] == LO_INT32 ? juce::String (argv[i]->i)
+                strings.add (types[i] == LO_STRING  ? juce::String::fromUTF8 (oscStringArgument (argv[i]))
+                             : types[i] == LO_INT32 ? juce::String (oscInt32Argument (argv[i]))
                                                     : juce::String());
 
             self.owner->handle (path, types, strings);

@@ -1,3 +1,4 @@
+#include "standalone/OscArguments.h"
 #include "standalone/SessionClient.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ private:
         auto& self = *static_cast<StandInServer*> (data);
         Heard entry { path, types, {} };
         for (int i = 0; i < argc; ++i)
-            entry.arguments.add (types[i] == LO_STRING ? juce::String (&argv[i]->s) : juce::String (argv[i]->i));
+            entry.arguments.add (types[i] == LO_STRING ? juce::String (oscStringArgument (argv[i]))
+                                                       : juce::String (oscInt32Argument (argv[i])));
         self.heard.push_back (entry);
 
         auto* source = lo_message_get_source (message);
