@@ -1,7 +1,5 @@
 #pragma once
 
-#include <lo/lo.h>
-
 #include <cstdint>
 #include <cstring>
 
