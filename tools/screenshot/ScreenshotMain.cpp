@@ -17,31 +17,57 @@ constexpr int sizes[][2] { { 656, 500 }, { referenceWidth, referenceHeight }, { 
 constexpr int settleMs = 250;
 
 // A plucked-string stand-in: a decaying 110 Hz tone with a few harmonics, peaking near -8 dBFS.
-void playSomeSignal (GlintcraftAudioProcessor& processor)
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int pluckBlocks = 8;
+
+void fillPluckBlock (juce::AudioBuffer<float>& buffer, int block)
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < 8; ++block)
+    for (int i = 0; i < blockSize; ++i)
     {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto t = (double) (block * blockSize + i) / sampleRate;
-            const auto phase = juce::MathConstants<double>::twoPi * 110.0 * t;
-            const auto tone = std::sin (phase) + 0.4 * std::sin (2.0 * phase) + 0.2 * std::sin (3.0 * phase);
-            const auto sample = (float) (0.3 * std::exp (-4.0 * t) * tone);
-            buffer.setSample (0, i, sample);
-            buffer.setSample (1, i, sample);
-        }
-
-        processor.processBlock (buffer, midi);
+        const auto t = (double) (block * blockSize + i) / sampleRate;
+        const auto phase = juce::MathConstants<double>::twoPi * 110.0 * t;
+        const auto tone = std::sin (phase) + 0.4 * std::sin (2.0 * phase) + 0.2 * std::sin (3.0 * phase);
+        const auto sample = (float) (0.3 * std::exp (-4.0 * t) * tone);
+        buffer.setSample (0, i, sample);
+        buffer.setSample (1, i, sample);
     }
 }
+
+// Plays the pluck through the processor, then keeps its last block playing
+// while the window settles, as a running audio device would: the meters show
+// the highest peak since their last tick, so the sound must still be there
+// when they look.
+class SignalFeeder : private juce::Timer
+{
+public:
+    explicit SignalFeeder (GlintcraftAudioProcessor& processorToFeed)
+        : processor (processorToFeed)
+    {
+        processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        for (int block = 0; block < pluckBlocks; ++block)
+            playBlock (block);
+
+        startTimer (10);
+    }
+
+    ~SignalFeeder() override { stopTimer(); }
+
+private:
+    void timerCallback() override { playBlock (pluckBlocks - 1); }
+
+    void playBlock (int block)
+    {
+        fillPluckBlock (buffer, block);
+        processor.processBlock (buffer, midi);
+    }
+
+    GlintcraftAudioProcessor& processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
@@ -67,7 +93,7 @@ int main (int argc, char** argv)
 
     {
         GlintcraftAudioProcessor processor;
-        playSomeSignal (processor);
+        SignalFeeder feeder (processor);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
 
         const auto capture = [&]
