@@ -17,12 +17,13 @@
 set -euo pipefail
 
 source "$(dirname "$0")/standalone-driver.sh"
-app_binary="$1"; probe="$2"; live="$3"; render="$4"; counter="$5"
+source "$(dirname "$0")/live-graph.sh"
+app_binary="$1"; probe="$2"; live_binary="$3"; render="$4"; counter="$5"
 
 period=1024
 server="glintcraft-live-$$"
 export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-jack_pid=""
+live() { "$live_binary" "$@"; }
 
 # The app counts the allocations made on JACK's process thread and writes
 # the count when it quits.
@@ -31,43 +32,12 @@ app="$work/app"
 printf '#!/bin/sh\nLD_PRELOAD="%s" GLINTCRAFT_ALLOCATION_REPORT="%s" exec "%s"\n' "$counter" "$allocations" "$app_binary" > "$app"
 chmod +x "$app"
 
-# The server is asked to stop, so that it gives up its place among JACK's
-# servers (a killed one keeps it until a server of the same name starts).
-stop_server() {
-    [[ -n "$jack_pid" ]] || return 0
-    kill -TERM "$jack_pid" 2>/dev/null || true
-    for _ in $(seq 30); do
-        kill -0 "$jack_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$jack_pid" 2>/dev/null || true
-    wait "$jack_pid" 2>/dev/null || true
-    jack_pid=""
-}
-
 stop_everything() {
     stop_app_on_exit
-    stop_server
+    stop_jack_server
     return 0
 }
 trap stop_everything EXIT
-
-# start_server [RATE]: at 48 kHz unless told.
-start_server() {
-    jackd -n "$server" --no-realtime -d dummy -r "${1:-48000}" -p "$period" >> "$work/jackd.log" 2>&1 &
-    jack_pid=$!
-    for _ in $(seq 100); do
-        jack_lsp > /dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    cat "$work/jackd.log"
-    fail "the JACK server did not start"
-}
-
-# "SOURCE DESTINATION" for every connection in the graph.
-connections() {
-    jack_lsp -c 2>/dev/null | awk '/^[^ \t]/ { port = $0; next } { sub (/^[ \t]+/, ""); print port, $0 }'
-}
 
 # Waits up to SECONDS for the app's ports, connected as its saved setup says:
 # input 1 from the server's first capture port, outputs 1 and 2 to playback.
@@ -86,44 +56,24 @@ wait_for_app_in_graph() {
     return 1
 }
 
-start_app_on_server() {
+start_app_in_graph() {
     start_app
     wait_for_app_in_graph 5 || fail "the app did not join the JACK server as Glintcraft with input 1 and both outputs: $(connections)"
-}
-
-# take CHECK ARGS...: one take by the live probe. Differing after an xrun the
-# clients saw, it is tried again with a fresh app, twice at most.
-take() {
-    local check="$1"; shift
-    local status
-    for attempt in 1 2 3; do
-        status=0
-        "$live" take --name "$check" "$@" > "$work/take.log" 2>&1 || status=$?
-        cat "$work/take.log"
-        case "$status" in
-            0) return 0 ;;
-            3) echo "($check: xrun during the take, attempt $attempt; again with a fresh app)"
-               stop_app TERM
-               start_app_on_server ;;
-            *) fail "$(grep -m1 -e FAIL -e . "$work/take.log" | sed "s/^FAIL: //")" ;;
-        esac
-    done
-    fail "$check: differed after xruns in three takes"
 }
 
 echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
 # The first pluck starts at once: the renderer's processor, prepared with the
 # saved sound in place, and the app's, which has played only silence since it
 # was prepared, both start at the sound's amounts, so no lead-in hides a ramp.
-"$live" signal "$work/stereo.wav" --channels 2 --seconds 2
-"$live" signal "$work/mono.wav" --channels 1 --seconds 2
+live signal "$work/stereo.wav" --channels 2 --seconds 2
+live signal "$work/mono.wav" --channels 1 --seconds 2
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo.wav" "$work/stereo-render.wav"
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/mono.wav" "$work/mono-render.wav"
 mkdir -p "$(dirname "$settings")"
-"$live" settings "$settings" --state "$work/sound.state"
+live settings "$settings" --state "$work/sound.state"
 
-start_server
+start_jack_server
 
 # Where JACK is not installed the app must still start, with ALSA alone: as
 # root, libjack is hidden from it in a mount namespace of its own.
@@ -145,13 +95,13 @@ else
 fi
 
 echo "== first start next to a running server and an application: the app joins the sound card, input 1 alone, both outputs"
-"$live" decoy --seconds 600 > /dev/null 2>&1 &
+live decoy --seconds 600 > /dev/null 2>&1 &
 decoy=$!
 for _ in $(seq 50); do
     jack_lsp 2>/dev/null | grep -q "^glintcraft-decoy:midi_out" && break
     sleep 0.1
 done
-start_app_on_server
+start_app_in_graph
 [[ "$(connections | grep "^Glintcraft:in_")" == "Glintcraft:in_1 system:capture_1" ]] \
     || fail "the app's inputs are connected to more than the sound card: $(connections | grep "^Glintcraft:in_")"
 echo "first start connected: $(connections | grep "^Glintcraft:" | tr '\n' ';')"
@@ -169,7 +119,7 @@ take "mono into input 1" --play "$work/mono.wav" --into Glintcraft:in_1 \
     --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/mono-render.wav" --delay "$delay"
 
 echo "== the buffer size changes while playing: up to 2048, down to 256"
-"$live" take --name "buffer size change" --play "$work/stereo.wav" --loop --seconds 6 \
+live take --name "buffer size change" --play "$work/stereo.wav" --loop --seconds 6 \
     --into Glintcraft:in_1,Glintcraft:in_2 --record Glintcraft:out_1,Glintcraft:out_2 --kept-playing \
     > "$work/bufsize.log" 2>&1 &
 bufsize_take=$!
@@ -197,8 +147,8 @@ grep -q 'deviceType="JACK"' "$settings" || fail "the settings hold no JACK devic
     || fail "the settings lost the sound: stringAge $(saved_value stringAge), instrument $(saved_value instrument)"
 
 echo "== the server is killed while the app plays: the app lives on and answers"
-start_app_on_server
-"$live" take --name "playing" --play "$work/stereo.wav" --loop --seconds 30 \
+start_app_in_graph
+live take --name "playing" --play "$work/stereo.wav" --loop --seconds 30 \
     --into Glintcraft:in_1,Glintcraft:in_2 > /dev/null 2>&1 &
 player=$!
 sleep 2
@@ -218,9 +168,9 @@ done
 grep -q 'deviceType="JACK"' "$settings" || fail "the settings lost the JACK device setup with the server"
 
 echo "== the server comes back at 44.1 kHz: the app rejoins it by itself within 5 s, exact at the new rate"
-"$live" signal "$work/stereo-44k.wav" --channels 2 --seconds 2 --rate 44100
+live signal "$work/stereo-44k.wav" --channels 2 --seconds 2 --rate 44100
 "$render" --quiet --state "$work/sound.state" --block "$period" "$work/stereo-44k.wav" "$work/stereo-44k-render.wav"
-start_server 44100
+start_jack_server 44100
 back="$(date +%s.%N)"
 wait_for_app_in_graph 5 || fail "the app did not rejoin the server within 5 s: $(connections)"
 echo "rejoined $(awk -v start="$back" -v end="$(date +%s.%N)" 'BEGIN { printf "%.1f", end - start }') s after the server answered"
@@ -229,6 +179,6 @@ take "stereo pluck at 44.1 kHz after the server came back" --play "$work/stereo-
 
 stop_app TERM
 [[ "$exit_status" == 0 ]] || fail "SIGTERM after the server came back: exit status $exit_status"
-stop_server
+stop_jack_server
 rm -rf "$work"
 echo "all good"

@@ -17,6 +17,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/standalone-driver.sh"
 source "$(dirname "$0")/pipewire-graph.sh"
+source "$(dirname "$0")/live-graph.sh"
 app_binary="$1"; probe="$2"; live_binary="$3"; render="$4"
 
 period=1024
@@ -27,6 +28,10 @@ app="$work/app"
 printf '#!/bin/sh\nexec pw-jack "%s"\n' "$app_binary" > "$app"
 chmod +x "$app"
 live() { pw-jack "$live_binary" "$@"; }
+jack_prefix=pw-jack
+# PipeWire tells the app of a take's connections later than jackd does: each
+# take starts 2 s after connecting.
+take_options="--settle 2"
 
 stop_everything() {
     stop_app_on_exit
@@ -35,11 +40,6 @@ stop_everything() {
     return 0
 }
 trap stop_everything EXIT
-
-# "SOURCE DESTINATION" for every connection in the graph.
-connections() {
-    pw-jack jack_lsp -c 2>/dev/null | awk '/^[^ \t]/ { port = $0; next } { sub (/^[ \t]+/, ""); print port, $0 }'
-}
 
 # Waits up to SECONDS for the app's outputs 1 and 2 on the null sink's
 # playback ports, with nothing connected into the app.
@@ -62,31 +62,9 @@ start_app_in_graph() {
     wait_for_app_in_graph 5 || fail "the app did not join PipeWire's graph with outputs 1 and 2 on the null sink: $(connections)"
 }
 
-# take CHECK ARGS...: one take by the live probe. PipeWire tells the app of
-# the take's connections later than jackd does: the take starts 2 s after
-# connecting. Differing after an xrun the clients saw, it is tried again with
-# a fresh app, twice at most.
-take() {
-    local check="$1"; shift
-    local status
-    for attempt in 1 2 3; do
-        status=0
-        live take --name "$check" --settle 2 "$@" > "$work/take.log" 2>&1 || status=$?
-        cat "$work/take.log"
-        case "$status" in
-            0) return 0 ;;
-            3) echo "($check: xrun during the take, attempt $attempt; again with a fresh app)"
-               stop_app TERM
-               start_app_in_graph ;;
-            *) fail "$(grep -m1 -e FAIL -e . "$work/take.log" | sed "s/^FAIL: //")" ;;
-        esac
-    done
-    fail "$check: differed after xruns in three takes"
-}
-
 echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer makes of them"
-# Half a second of silence first, as in the JACK test: the ramps of the
-# renderer's freshly prepared stages leave no trace.
+# The first pluck starts at once: the renderer's processor and the app's both
+# start at the sound's amounts, so no lead-in hides a ramp.
 live signal "$work/stereo.wav" --channels 2 --seconds 2
 live signal "$work/mono.wav" --channels 1 --seconds 2
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/mono.wav" "$work/unused.wav"

@@ -9,34 +9,21 @@
 set -euo pipefail
 
 source "$(dirname "$0")/standalone-driver.sh"
+source "$(dirname "$0")/live-graph.sh"
 app_binary="$1"; probe="$2"
 
 server="glintcraft-session-$$"
+period=1024
 export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-jack_pid=""
 
 stop_everything() {
-    if [[ -n "$jack_pid" ]]; then
-        kill -TERM "$jack_pid" 2>/dev/null || true
-        for _ in $(seq 30); do
-            kill -0 "$jack_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$jack_pid" 2>/dev/null || true
-        wait "$jack_pid" 2>/dev/null || true
-    fi
+    stop_jack_server
     rm -rf "$work"
     return 0
 }
 trap stop_everything EXIT
 
-jackd -n "$server" --no-realtime -d dummy -r 48000 -p 1024 >> "$work/jackd.log" 2>&1 &
-jack_pid=$!
-for _ in $(seq 100); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
+start_jack_server
 
 if ! /usr/bin/python3 "$(dirname "$0")/standalone-session.py" "$app_binary" "$probe" "$work"; then
     for log in "$work"/app-*.log; do
