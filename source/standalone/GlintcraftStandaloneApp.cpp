@@ -1,8 +1,8 @@
 #include "GlintcraftStandaloneApp.h"
 
-#include "FirstStartDevices.h"
-#include "JackLibrary.h"
-#include "SessionFiles.h"
+#include "audio/FirstStartDevices.h"
+#include "audio/JackLibrary.h"
+#include "session/SessionFiles.h"
 #include "SettingsFile.h"
 
 #include <iostream>

@@ -3,9 +3,9 @@
 #include "GlintcraftPluginHolder.h"
 #include "GlintcraftStandaloneWindow.h"
 #include "QuitSignals.h"
-#include "ServerRejoiner.h"
-#include "SessionClient.h"
-#include "SessionDirtyTracker.h"
+#include "audio/ServerRejoiner.h"
+#include "session/SessionClient.h"
+#include "session/SessionDirtyTracker.h"
 #include "SettingsSaver.h"
 #include "StateChangeWatcher.h"
 

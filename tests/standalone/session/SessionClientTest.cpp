@@ -1,5 +1,5 @@
-#include "standalone/OscArguments.h"
-#include "standalone/SessionClient.h"
+#include "standalone/session/OscArguments.h"
+#include "standalone/session/SessionClient.h"
 
 #include <gtest/gtest.h>
 #include <lo/lo.h>

@@ -1,4 +1,4 @@
-#include "standalone/SessionDirtyTracker.h"
+#include "standalone/session/SessionDirtyTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "FakeAudioServer.h"
-#include "standalone/FirstStartDevices.h"
-#include "standalone/ServerRejoiner.h"
+#include "standalone/audio/FirstStartDevices.h"
+#include "standalone/audio/ServerRejoiner.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,5 +1,5 @@
 #include "FakeAudioServer.h"
-#include "standalone/FirstStartDevices.h"
+#include "standalone/audio/FirstStartDevices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SessionFiles.h"
 
-#include "SettingsFile.h"
+#include "standalone/SettingsFile.h"
 
 namespace SessionFiles
 {

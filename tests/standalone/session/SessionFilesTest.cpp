@@ -1,4 +1,4 @@
-#include "standalone/SessionFiles.h"
+#include "standalone/session/SessionFiles.h"
 
 #include <gtest/gtest.h>
 

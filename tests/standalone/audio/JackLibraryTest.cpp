@@ -1,4 +1,4 @@
-#include "standalone/JackLibrary.h"
+#include "standalone/audio/JackLibrary.h"
 
 #include <gtest/gtest.h>
 
