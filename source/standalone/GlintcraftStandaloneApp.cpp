@@ -94,8 +94,19 @@ void GlintcraftStandaloneApp::start()
     }
     else
     {
-        saver = std::make_unique<SettingsSaver> (saveDelayMilliseconds, [this] { writeSettings(); });
+        saver = std::make_unique<SettingsSaver> (saveDelayMilliseconds, [this] { return writeSettings(); });
         onChange = [this] { saver->markChanged(); };
+
+        SaveBeforeQuit::Parts quitting;
+        quitting.save = [this] { return writeSettingsOrSayWhy(); };
+        quitting.ask = SaveBeforeQuit::askInAlertWindow (window.get());
+        quitting.log = logLine;
+        quitting.quit = [this] (int exitCode)
+        {
+            setApplicationReturnValue (exitCode);
+            quit();
+        };
+        saveBeforeQuit = std::make_unique<SaveBeforeQuit> (std::move (quitting));
     }
 
     watcher = std::make_unique<StateChangeWatcher> (holder()->deviceManager, holder()->getMuteInputValue(), onChange);
@@ -129,7 +140,10 @@ void GlintcraftStandaloneApp::start()
     }
 
     if (window != nullptr)
+    {
+        window->onCloseButton = [this] { saveBeforeQuit->quitFromWindow(); };
         window->setVisible (true);
+    }
 }
 
 void GlintcraftStandaloneApp::shutdown()
@@ -165,6 +179,7 @@ void GlintcraftStandaloneApp::shutdown()
     rejoiner = nullptr;
     watcher = nullptr;
     saver = nullptr;
+    saveBeforeQuit = nullptr;
 
     // Whichever way the app was asked to quit, the state goes into the settings;
     // the window adds its position, the holder the device setup as it stops audio.
@@ -192,7 +207,10 @@ void GlintcraftStandaloneApp::systemRequestedQuit()
         return;
     }
 
-    quit();
+    if (saveBeforeQuit != nullptr)
+        saveBeforeQuit->quitWithNobodyToAsk();
+    else
+        quit();
 }
 
 juce::StandalonePluginHolder* GlintcraftStandaloneApp::holder() const
@@ -224,13 +242,29 @@ void GlintcraftStandaloneApp::updateSettings()
     }
 }
 
-void GlintcraftStandaloneApp::writeSettings()
+bool GlintcraftStandaloneApp::writeSettings()
 {
     updateSettings();
 
     // Through a temporary file renamed over the old one (JUCE's XmlElement::writeTo),
     // so a reader or a crash never meets half a file.
-    settings->saveIfNeeded();
+    const auto written = settings->saveIfNeeded();
+
+    // Said once when saving starts failing; the saver keeps trying.
+    if (! written && ! settingsFailedAtLastWrite)
+        logLine ("cannot save the settings to " + settings->getFile().getFullPathName() + ": "
+                 + SettingsFile::whyCannotWrite (*settings) + "; trying again every second");
+    settingsFailedAtLastWrite = ! written;
+    return written;
+}
+
+juce::String GlintcraftStandaloneApp::writeSettingsOrSayWhy()
+{
+    if (writeSettings())
+        return {};
+
+    return "Cannot save the settings to " + settings->getFile().getFullPathName() + ": "
+           + SettingsFile::whyCannotWrite (*settings);
 }
 
 bool GlintcraftStandaloneApp::joinSession (const juce::String& url)

@@ -6,6 +6,7 @@
 #include "audio/ServerRejoiner.h"
 #include "session/SessionClient.h"
 #include "session/SessionDirtyTracker.h"
+#include "SaveBeforeQuit.h"
 #include "SettingsSaver.h"
 #include "StateChangeWatcher.h"
 
@@ -13,7 +14,8 @@
 
 // The desktop app: JUCE's standalone wrapper (its holder and window) with the
 // settings written within a second of every change instead of only on a
-// clean quit, an unreadable settings file set aside, quit signals handled
+// clean quit (and tried again while they cannot be written, with the person
+// told before a quit loses them), an unreadable settings file set aside, quit signals handled
 // like the close button, and the window's size guarded. It joins a running
 // JACK server at first start, with input 1 alone, and rejoins its server when
 // the server comes back.
@@ -42,7 +44,8 @@ private:
     juce::StandalonePluginHolder* holder() const;
     void watchCurrentProcessor();
     void updateSettings();
-    void writeSettings();
+    bool writeSettings();
+    juce::String writeSettingsOrSayWhy();
 
     bool joinSession (const juce::String& url);
     void startWithoutSessionSoon();
@@ -57,6 +60,8 @@ private:
     std::unique_ptr<GlintcraftStandaloneWindow> window;
     std::unique_ptr<GlintcraftPluginHolder> windowlessHolder; // when there is no display
     std::unique_ptr<SettingsSaver> saver;
+    std::unique_ptr<SaveBeforeQuit> saveBeforeQuit; // outside a session: the window's close button and signals
+    bool settingsFailedAtLastWrite = false;
     std::unique_ptr<StateChangeWatcher> watcher;
     std::unique_ptr<ServerRejoiner> rejoiner;
 

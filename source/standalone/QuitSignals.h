@@ -4,7 +4,8 @@
 
 // SIGTERM (logout, shutdown, kill), SIGINT (Ctrl-C) and SIGHUP (the terminal
 // went away) ask the app to quit the way its close button does, so the
-// settings are written and audio stops before it exits with status 0.
+// settings are written and audio stops before it exits with status 0 (1 when
+// the settings could not be written: see SaveBeforeQuit).
 // A signal handler can safely do almost nothing, so it only writes a byte to
 // a pipe; JUCE's event loop watches the pipe and calls onQuitRequest on the
 // message thread. A second signal of the same kind ends the app the default

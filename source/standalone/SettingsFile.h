@@ -21,4 +21,10 @@ using MoveFile = std::function<bool (const juce::File& file, const juce::File& t
 // moving it aside fail, it stays in place and nothing is saved over it.
 std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, juce::String& warning,
                                             const MoveFile& moveAside = &juce::File::moveFileTo);
+
+// Why SETTINGS could not be written: a file standing where a folder should
+// be, or as the system tells it ("No space left on device", "Read-only file
+// system"), found by making its folder and writing the same text into a file
+// beside it, which is removed again. For the person, after a save failed.
+juce::String whyCannotWrite (juce::PropertiesFile& settings);
 } // namespace SettingsFile

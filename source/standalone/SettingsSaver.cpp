@@ -1,6 +1,6 @@
 #include "SettingsSaver.h"
 
-SettingsSaver::SettingsSaver (int delay, std::function<void()> writeSettings)
+SettingsSaver::SettingsSaver (int delay, std::function<bool()> writeSettings)
     : delayMilliseconds (delay), write (std::move (writeSettings))
 {
 }
@@ -21,13 +21,19 @@ void SettingsSaver::markChanged()
     startTimer (delayMilliseconds);
 }
 
-void SettingsSaver::writeIfPending()
+bool SettingsSaver::writeIfPending()
 {
     stopTimer();
 
     if (! pending)
-        return;
+        return true;
 
     pending = false;
-    write();
+    if (write())
+        return true;
+
+    // Still not on disk: it stays waiting, and the timer tries again.
+    pending = true;
+    startTimer (delayMilliseconds);
+    return false;
 }

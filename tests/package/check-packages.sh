@@ -162,14 +162,32 @@ glintcraft-render --list | grep -q stringAge || fail "glintcraft-render --list s
 glintcraft-render --quiet --set stringAge=0.7 /tmp/in.wav /tmp/out.wav
 [[ "$(head -c 4 /tmp/out.wav)" == RIFF && $(stat -c %s /tmp/out.wav) -gt 384000 ]] || fail "no rendered WAV"
 
-step "lv2ls lists the plug-in"
+step "lv2ls lists the plug-in, for a person as for root"
 lv2ls | grep -qx 'urn:ostrel:glintcraft' || { lv2ls; fail "lv2ls does not list urn:ostrel:glintcraft"; }
+# Hosts run as the person, not as root: every file of both bundles must be
+# readable, and every folder open, to a user who owns none of them.
+as_person() { setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent "$@"; }
+as_person lv2ls | grep -qx 'urn:ostrel:glintcraft' || fail "lv2ls run by a person does not list urn:ostrel:glintcraft"
+for bundle in /usr/lib/lv2/Glintcraft.lv2 /usr/lib/vst3/Glintcraft.vst3; do
+    while read -r path; do
+        if [[ -d "$path" ]]; then
+            as_person test -r "$path" -a -x "$path" || fail "a person cannot open the folder $path ($(stat -c %A "$path"))"
+        else
+            as_person test -r "$path" || fail "a person cannot read $path ($(stat -c %A "$path"))"
+        fi
+    done < <(find "$bundle")
+done
 
-step "the installed app shows its window and quits on SIGTERM"
-command -v glintcraft
+step "the app started as the desktop menu starts it shows its window and quits on SIGTERM"
+# The menu runs the desktop entry's Exec line (without its field codes), found on PATH.
+entry=/usr/share/applications/org.ostrel.glintcraft.desktop
+menu_command="$(sed -n 's/^Exec=//p' "$entry" | sed 's/ %[fFuUick]//g')"
+[[ "$menu_command" != *" "* ]] || fail "the menu's command takes arguments the test does not know: $menu_command"
+menu_program="$(command -v "$menu_command")" || fail "the desktop entry starts \"$menu_command\", which no package installs"
+dpkg -S "$menu_program" | grep -q '^glintcraft:' || fail "the menu's $menu_program is not the app's package's"
 # Its own network namespace: the virtual screen's abstract socket cannot meet
 # another test's display of the same number.
-unshare --net bash /tmp/host/standalone-window.sh /usr/bin/glintcraft
+unshare --net bash /tmp/host/standalone-window.sh "$menu_program"
 
 step "purge: nothing of the packages left behind"
 cat /var/lib/dpkg/info/glintcraft.list /var/lib/dpkg/info/glintcraft-lv2.list /var/lib/dpkg/info/glintcraft-vst3.list \

@@ -175,3 +175,18 @@ TEST_F (SettingsFileTest, AnEarlierKeptFileIsNotWrittenOver)
     EXPECT_EQ (keptFile ("Glintcraft.settings(2).bad").loadFileAsString(), "second damage");
     EXPECT_TRUE (warning.contains ("Glintcraft.settings(2).bad")) << warning;
 }
+
+// A settings folder that cannot be made (a regular file stands where it
+// should be, which stops root too): the save fails, and the person is told
+// which file is in the way.
+TEST_F (SettingsFileTest, SaysWhyASaveFailed)
+{
+    ASSERT_TRUE (folder.getChildFile ("config").replaceWithText ("a file, not a folder"));
+    options.folderName = folder.getChildFile ("config").getChildFile ("glintcraft").getFullPathName();
+
+    juce::String warning;
+    auto settings = SettingsFile::open (options, warning);
+    settings->setValue ("filterState", "12.VMjLgrBQJD0P");
+    EXPECT_FALSE (settings->saveIfNeeded());
+    EXPECT_EQ (SettingsFile::whyCannotWrite (*settings), folder.getChildFile ("config").getFullPathName() + " is a file, not a folder");
+}

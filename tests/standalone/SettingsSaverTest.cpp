@@ -25,7 +25,7 @@ void runMessageLoopFor (int milliseconds)
 TEST (SettingsSaver, WritesWhileChangesKeepComing)
 {
     int writes = 0;
-    SettingsSaver saver (50, [&] { ++writes; });
+    SettingsSaver saver (50, [&] { ++writes; return true; });
 
     for (int i = 0; i < 50; ++i)
     {
@@ -39,7 +39,7 @@ TEST (SettingsSaver, WritesWhileChangesKeepComing)
 TEST (SettingsSaver, WritesOnceForManyChangesAndNotWithoutOne)
 {
     int writes = 0;
-    SettingsSaver saver (60000, [&] { ++writes; });
+    SettingsSaver saver (60000, [&] { ++writes; return true; });
 
     saver.writeIfPending();
     EXPECT_EQ (writes, 0) << "nothing changed";
@@ -51,4 +51,32 @@ TEST (SettingsSaver, WritesOnceForManyChangesAndNotWithoutOne)
     saver.writeIfPending();
     EXPECT_EQ (writes, 1);
     EXPECT_FALSE (saver.isPending());
+}
+
+// A full disk or a folder gone read-only must not cost the change: it stays
+// waiting and goes to disk once a write succeeds.
+TEST (SettingsSaver, KeepsTryingAFailedWriteUntilItSucceeds)
+{
+    int tries = 0;
+    bool diskFull = true;
+    SettingsSaver saver (20, [&]
+    {
+        ++tries;
+        return ! diskFull;
+    });
+
+    saver.markChanged();
+    runMessageLoopFor (150);
+    EXPECT_GE (tries, 2) << "tried again after the first failure";
+    EXPECT_TRUE (saver.isPending()) << "the change is still waiting";
+    EXPECT_FALSE (saver.writeIfPending());
+
+    diskFull = false;
+    runMessageLoopFor (100);
+    EXPECT_FALSE (saver.isPending());
+
+    const auto triesWhenWritten = tries;
+    runMessageLoopFor (100);
+    EXPECT_EQ (tries, triesWhenWritten) << "nothing more to write";
+    EXPECT_TRUE (saver.writeIfPending());
 }

@@ -36,6 +36,25 @@ juce::String decibels (float gain)
 {
     return juce::String (juce::Decibels::gainToDecibels (gain), 1) + " dBFS";
 }
+
+// The writer keeps its last samples in the stream's buffer and writes the WAV
+// header's final lengths only when flushed or destroyed, where a failure goes
+// unseen. Flushed here, with every byte checked to have reached FILE (a full
+// disk can take part of the last write without an error), so a short file is
+// never taken for a finished render. Empty when all is on disk.
+juce::String finishWriting (juce::AudioFormatWriter& writer, juce::FileOutputStream& stream, const juce::File& file)
+{
+    const auto headerWritten = writer.flush();
+    stream.flush(); // the buffer, then fsync
+
+    if (stream.getStatus().failed())
+        return stream.getStatus().getErrorMessage();
+
+    if (! headerWritten || file.getSize() < stream.getPosition())
+        return "the disk is full";
+
+    return {};
+}
 } // namespace
 
 RenderJob::RenderJob (const RenderOptions& optionsToRun, std::ostream& standardOut, std::ostream& standardError,
@@ -125,6 +144,7 @@ ExitCode RenderJob::run()
     // temporary file) is closed before the temporary file is deleted or moved.
     juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::FileOutputStream* fileStream = nullptr; // owned by the writer
     {
         auto stream = temporary.getFile().createOutputStream();
         if (stream == nullptr || ! stream->openedOk())
@@ -136,7 +156,7 @@ ExitCode RenderJob::run()
         if (writer == nullptr)
             return fail (exitFileError, "cannot write a WAV file at " + juce::String (reader->sampleRate) + " Hz");
 
-        stream.release();   // the writer owns it now
+        fileStream = stream.release();   // the writer owns it now
     }
 
     // From here on an interrupt stops the render at the next block, so the
@@ -166,7 +186,10 @@ ExitCode RenderJob::run()
     if (result.error.isNotEmpty())
         return fail (exitFileError, result.error);
 
-    writer.reset();     // completes the WAV header
+    if (const auto problem = finishWriting (*writer, *fileStream, temporary.getFile()); problem.isNotEmpty())
+        return fail (exitFileError, "writing the output failed (" + problem + "); OUTPUT was not written");
+
+    writer.reset();
 
     if (! temporary.overwriteTargetFileWithTemporary())
         return fail (exitFileError, "cannot write OUTPUT " + output.getFullPathName());

@@ -5,6 +5,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 // Runs the built glintcraft-render program as a user would and holds its output
 // against the processor run directly in this process.
 namespace
@@ -198,6 +200,24 @@ TEST_F (RenderTool, WritesWhatTheProcessorProducesSampleForSample)
         EXPECT_TRUE (run.output.contains ("Rendered 1.3 s of audio")) << run.output;
         EXPECT_TRUE (run.output.contains ("peak in " + inputPeak + " dBFS, out " + outputPeak + " dBFS")) << run.output;
         EXPECT_TRUE (run.output.contains ("x real time")) << run.output;
+    }
+}
+
+// The bounds of the rates it takes are rates it renders.
+TEST_F (RenderTool, RendersAtTheLowestAndTheHighestRate)
+{
+    for (const auto rate : { 8000.0, 768000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        const auto input = plucks (1, rate, 0.05);
+        writeWav (file ("in.wav"), input, rate);
+
+        const auto run = runTool ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto rendered = readWav (file ("out.wav"));
+        EXPECT_EQ (rendered.sampleRate, rate);
+        EXPECT_TRUE (TestSignals::bitIdentical (rendered.audio, renderDirectly (input, rate, 512, {})));
     }
 }
 
@@ -500,4 +520,58 @@ TEST_F (RenderTool, DrawsProgressOnlyOnATerminal)
 
     const auto piped = runTool ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() });
     EXPECT_FALSE (piped.output.contains ("%")) << piped.output;
+}
+
+// A disk that fills up during the render's last chunk: the samples still in
+// the stream's buffer and the WAV header's lengths only reach the disk at the
+// very end. Whichever write fails, the render fails, the earlier OUTPUT stays
+// as it was and no temporary file is left. The disk is a small tmpfs in a
+// mount namespace of the test's own, sized to leave the file a few pages short
+// (the end), or half of it (mid-way). Needs root for the mount; about 1 s.
+TEST_F (RenderTool, ADiskThatFillsUpKeepsTheEarlierOutput)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+
+    // 0.5 s of mono float: 352,800 bytes of samples, which leaves the last
+    // 25 kB in the stream's 32 kB buffer until the end.
+    writeWav (file ("in.wav"), plucks (1, 44100.0, 0.5), 44100.0);
+    const auto full = runTool ({ file ("in.wav").getFullPathName(), file ("full.wav").getFullPathName() });
+    ASSERT_EQ (full.exitCode, 0) << full.output;
+    constexpr juce::int64 page = 4096;
+    const auto pagesNeeded = (file ("full.wav").getSize() + page - 1) / page;
+    ASSERT_GE (file ("full.wav").getSize() % 32768, 4 * page) << "the fixture's last chunk must outsize the shortfall";
+
+    struct Case
+    {
+        const char* where;
+        juce::int64 pagesShort;
+    };
+
+    for (const auto& c : { Case { "the last page", 1 }, Case { "the last chunk", 3 }, Case { "mid-way", pagesNeeded / 2 } })
+    {
+        SCOPED_TRACE (c.where);
+        // One page for the earlier render already there, the rest for the new one.
+        const auto diskBytes = (1 + pagesNeeded - c.pagesShort) * page;
+        const auto disk = file ("disk");
+        ASSERT_TRUE (disk.createDirectory());
+
+        const auto script = juce::String ("set -e; mount -t tmpfs -o size=") + juce::String (diskBytes) + " tmpfs \"$1\"; "
+                            "printf 'an earlier render' > \"$1/out.wav\"; "
+                            "set +e; \"$2\" \"$3\" \"$1/out.wav\" 2>&1; echo \"exit=$?\"; "
+                            "echo \"kept=$(cat \"$1/out.wav\")\"; echo \"files=$(ls -A \"$1\" | tr '\\n' ' ')\"";
+        juce::ChildProcess shell;
+        ASSERT_TRUE (shell.start (juce::StringArray { "unshare", "--mount", "--propagation", "private", "--fork", "sh", "-c", script,
+                                                      "sh", disk.getFullPathName(), GLINTCRAFT_RENDER_TOOL,
+                                                      file ("in.wav").getFullPathName() }));
+        const auto output = shell.readAllProcessOutput();
+        shell.waitForProcessToFinish (60000);
+
+        EXPECT_TRUE (output.contains ("exit=1")) << output;
+        EXPECT_TRUE (output.contains ("glintcraft-render: writing the output failed")) << output;
+        EXPECT_FALSE (output.contains ("Rendered")) << output;
+        EXPECT_TRUE (output.contains ("kept=an earlier render")) << output;
+        EXPECT_TRUE (output.contains ("files=out.wav \n")) << output;
+        ASSERT_TRUE (disk.deleteRecursively());
+    }
 }
