@@ -28,6 +28,18 @@ constexpr Check checks[] = {
     { "editor-opened-and-closed", HostChecks::editorOpenedAndClosed, true },
 };
 
+// Checks that load and remove instances of their own, run once the shared one is gone.
+struct ModuleCheck
+{
+    const char* name;
+    void (*run) (juce::AudioPluginFormatManager&, const juce::PluginDescription&, CheckLog&);
+    bool needsDisplay;
+};
+
+constexpr ModuleCheck moduleChecks[] = {
+    { "loaded-opened-closed-and-removed", HostChecks::loadedOpenedClosedAndRemoved, true },
+};
+
 int usage()
 {
     std::cerr << "usage: GlintcraftHostCheck --vst3 BUNDLE | --lv2 BUNDLE [--seed N] [--only CHECK[,CHECK...]]\n"
@@ -54,7 +66,8 @@ int runHostChecks (const juce::StringArray& args)
     formats.addFormat (new juce::LV2PluginFormat());
 
     juce::String error;
-    auto plugin = HostedPlugin::load (formats, format, bundle, error);
+    const auto description = HostedPlugin::find (formats, format, bundle, error);
+    auto plugin = description != nullptr ? HostedPlugin::load (formats, *description, error) : nullptr;
     if (plugin == nullptr)
     {
         std::cout << "FAILURE " << formatName << " loading: " << error << "\n    where: " << bundle.getFullPathName() << std::endl;
@@ -68,22 +81,28 @@ int runHostChecks (const juce::StringArray& args)
     CheckLog log (formatName, seed);
     auto ran = 0;
 
-    for (const auto& check : checks)
+    const auto run = [&] (const auto& check, const auto& runCheck)
     {
         if (only.isNotEmpty() && ! juce::StringArray::fromTokens (only, ",", {}).contains (check.name))
-            continue;
+            return;
 
         log.begin (check.name);
         if (check.needsDisplay && ! hasDisplay)
             log.fail ("needs a display for the editor; run under xvfb-run", "environment");
         else
-            check.run (*plugin, log);
+            runCheck();
         log.end();
         ++ran;
-    }
+    };
+
+    for (const auto& check : checks)
+        run (check, [&] { check.run (*plugin, log); });
 
     plugin->releaseResources();
     plugin.reset();
+
+    for (const auto& check : moduleChecks)
+        run (check, [&] { check.run (formats, *description, log); });
 
     if (ran == 0)
         return usage();

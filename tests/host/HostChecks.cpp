@@ -775,4 +775,47 @@ void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log)
     if (audio.firstBadOutput)
         log.fail (*audio.firstBadOutput, "audio running while the editor opened and closed");
 }
+
+void loadedOpenedClosedAndRemoved (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& description, CheckLog& log)
+{
+    // A person opens the plug-in's window, closes it and removes the plug-in, time
+    // after time. The removal comes in a message of its own right after the window
+    // closed, as a click does, while the messages the plug-in posted as its view went
+    // away still wait in its queue: the host's loop finds both ready in one turn.
+    // A VST3 plug-in's queue is one of the descriptors it hands to the host's run
+    // loop; JUCE 8.0.6's Linux event loop still called its callback after the removal
+    // had unregistered it, into the host's run loop that the unload had deleted.
+    constexpr int rounds = 10;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto where = "round " + juce::String (round);
+        juce::String error;
+        auto instance = HostedPlugin::load (formats, description, error);
+
+        if (! log.expect (instance != nullptr, "the plug-in did not load again: " + error, where))
+            return;
+
+        instance->prepareToPlay (48000.0, 256);
+        auto* editor = openEditor (*instance);
+
+        if (! log.expect (editor != nullptr, "the plug-in gave no editor", where))
+            return;
+
+        HostedPlugin::turnMessageLoop (40);
+        closeEditor (editor);
+
+        std::atomic<bool> removed { false };
+        juce::MessageManager::callAsync ([&]
+                                         {
+                                             instance.reset();
+                                             removed = true;
+                                         });
+
+        while (! removed)
+            HostedPlugin::turnMessageLoop (5);
+    }
+
+    std::cout << "    " << rounds << " rounds of loading, opening, closing and removing" << std::endl;
+}
 } // namespace HostChecks

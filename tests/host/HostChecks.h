@@ -19,4 +19,8 @@ void stateRestoredFromAnotherThreadWithEditorOpen (juce::AudioPluginInstance& pl
 void macroReachesTheHost (juce::AudioPluginInstance& plugin, CheckLog& log);
 void offlineExportKeepsTheHostInformed (juce::AudioPluginInstance& plugin, CheckLog& log);
 void editorOpenedAndClosed (juce::AudioPluginInstance& plugin, CheckLog& log);
+
+// Checks that load the plug-in themselves, as often as they need. They run once
+// no other instance is left, so that removing the last one unloads the module.
+void loadedOpenedClosedAndRemoved (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& description, CheckLog& log);
 } // namespace HostChecks

@@ -8,8 +8,8 @@
 
 namespace HostedPlugin
 {
-std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, Format format,
-                                                 const juce::File& bundle, juce::String& error)
+std::unique_ptr<juce::PluginDescription> find (juce::AudioPluginFormatManager& formats, Format format,
+                                               const juce::File& bundle, juce::String& error)
 {
     const auto formatName = format == Format::vst3 ? juce::String ("VST3") : juce::String ("LV2");
     juce::AudioPluginFormat* pluginFormat = nullptr;
@@ -39,8 +39,14 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
         return {};
     }
 
+    return std::make_unique<juce::PluginDescription> (*found.getFirst());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats,
+                                                 const juce::PluginDescription& description, juce::String& error)
+{
     // The rate and block size here are only the first ones; every check prepares its own.
-    return formats.createPluginInstance (*found.getFirst(), 44100.0, 512, error);
+    return formats.createPluginInstance (description, 44100.0, 512, error);
 }
 
 void runWhileMessageLoopTurns (const std::function<void()>& work)

@@ -11,10 +11,14 @@ namespace HostedPlugin
 {
 enum class Format { vst3, lv2 };
 
-// Loads the first plug-in found in the VST3 bundle or LV2 bundle at path;
+// Describes the first plug-in found in the VST3 bundle or LV2 bundle at path;
 // on failure returns nothing and explains why in error.
-std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, Format format,
-                                                 const juce::File& bundle, juce::String& error);
+std::unique_ptr<juce::PluginDescription> find (juce::AudioPluginFormatManager& formats, Format format,
+                                               const juce::File& bundle, juce::String& error);
+
+// Loads the plug-in described; on failure returns nothing and explains why in error.
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats,
+                                                 const juce::PluginDescription& description, juce::String& error);
 
 // Runs work on a thread of its own (the audio thread, a host's worker) while
 // this thread keeps the message loop turning, as a DAW's message thread does.
