@@ -99,7 +99,7 @@ find_app_ports() {
         app_inputs="$(grep -m2 ':in_' <<< "$ports" | paste -sd, || true)"
         app_outputs="$(grep -m2 ':out_' <<< "$ports" | paste -sd, || true)"
     else
-        ports="$($jack_prefix jack_lsp 2>/dev/null | grep -i '^ALSA plug-in' || true)"
+        ports="$($jack_prefix jack_lsp 2>/dev/null | grep '^PipeWire ALSA \[Glintcraft\]' || true)"
         app_inputs="$(grep -m2 -e ':input_' <<< "$ports" | paste -sd, || true)"
         app_outputs="$(grep -m2 -e ':output_' <<< "$ports" | paste -sd, || true)"
     fi
@@ -109,7 +109,7 @@ find_app_ports() {
 # Waits up to SECONDS for the app's ports, its outputs on the null sink.
 wait_for_app_in_graph() {
     for _ in $(seq $(( $1 * 10 ))); do
-        if find_app_ports && connections | grep -q "^${app_outputs%%,*} Null Sink:playback_"; then
+        if find_app_ports && connections | grep -qF "${app_outputs%%,*} Null Sink:playback_"; then
             return 0
         fi
         sleep 0.1
@@ -138,8 +138,8 @@ live take --name marker --play "$work/marker.wav" --into "${app_inputs%%,*}" \
     || { cat "$work/marker.log"; fail "the marker take failed"; }
 cat "$work/marker.log"
 playing_period="$(awk '/^period/ { print $2 }' "$work/marker.log")"
-sent="$(awk '/^onset glintcraft-player/ { print $3 }' "$work/marker.log")"
-heard="$(awk '/^onset/ && !/glintcraft-player/ { print $3 }' "$work/marker.log")"
+sent="$(awk '/^onset glintcraft-player/ { print $NF }' "$work/marker.log")"
+heard="$(awk '/^onset/ && !/glintcraft-player/ { print $NF }' "$work/marker.log")"
 [[ "$sent" =~ ^[0-9]+$ && "$heard" =~ ^[0-9]+$ ]] || fail "the marker did not come through: sent at $sent, heard at $heard"
 added=$(( heard - sent ))
 echo "figure frames-added $added"
@@ -154,10 +154,21 @@ if [[ "$leg" == jack ]]; then
         --expect "$work/stereo-render.wav" --find-delay
     delay="$(awk '/^graph delay/ { print $3 }' "$work/take.log")"
 else
-    saved_setup="$(grep -o '<DEVICESETUP[^>]*>' "$settings" 2> /dev/null || true)"
-    echo "saved: $saved_setup"
-    rate="$(sed -n 's/.*audioDeviceRate="\([0-9.]*\)".*/\1/p' <<< "$saved_setup")"
-    buffer="$(sed -n 's/.*audioDeviceBufferSize="\([0-9]*\)".*/\1/p' <<< "$saved_setup")"
+    # The rate and period the app's ALSA streams run at, as PipeWire has them:
+    # the rate of the format they negotiated, and the latency they ask for.
+    read -r rate buffer < <(pw-dump | /usr/bin/python3 -c '
+import json, sys
+for item in json.load(sys.stdin):
+    info = item.get("info") or {}
+    props = info.get("props") or {}
+    if item.get("type") != "PipeWire:Interface:Node" or "Glintcraft" not in props.get("application.name", "") \
+            or props.get("node.name") != "ALSA Playback":
+        continue
+    formats = (info.get("params") or {}).get("Format") or [{}]
+    period = props.get("node.latency", "0/1").split("/")[0]
+    print(formats[0].get("rate", 0), period)
+    break')
+    echo "the app's ALSA playback stream in PipeWire's graph: $rate Hz, $buffer frames a period"
     echo "figure alsa-rate $rate"
     echo "figure alsa-period $buffer"
     [[ "${rate%.*}" == 48000 ]] || fail "the app opened ALSA at ${rate:-an unknown rate}, not the graph's 48000"
