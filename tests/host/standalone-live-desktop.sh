@@ -30,6 +30,9 @@ app_binary="$1"; probe="$2"; live_binary="$3"; render="$4"; pipewire_alsa="$5"; 
 
 # The app asks PipeWire's graph for this period.
 live_period=128
+# The takes compared bit for bit run at this one, forced for their length: a
+# shared machine without real-time priority drops 2.7 ms cycles now and then.
+exact_period=1024
 # No JACK server answers through the system's libjack (whatever else runs on
 # this machine); PipeWire's libjack pays the name no heed.
 export JACK_DEFAULT_SERVER="glintcraft-none-$$" JACK_NO_START_SERVER=1
@@ -75,11 +78,16 @@ echo "== the signals, the sound (String Age 0.8, BASS) and what the renderer mak
 live signal "$work/stereo.wav" --channels 2 --seconds 2
 live signal "$work/marker.wav" --channels 1 --seconds 1 --lead 0.25
 "$render" --quiet --set stringAge=0.8 --set instrument=1 --save-state "$work/sound.state" "$work/marker.wav" "$work/unused.wav"
-"$render" --quiet --state "$work/sound.state" --block "$live_period" "$work/stereo.wav" "$work/stereo-render.wav"
+"$render" --quiet --state "$work/sound.state" --block "$exact_period" "$work/stereo.wav" "$work/stereo-render.wav"
 mkdir -p "$(dirname "$settings")"
 live settings "$settings" --state "$work/sound.state"
 
 start_pipewire
+
+# The graph goes back to the periods its nodes ask for.
+release_quantum() {
+    pw-metadata -n settings 0 clock.force-quantum 0 > /dev/null
+}
 
 # The graph's period as a JACK client playing into PORT sees it.
 graph_period() {
@@ -149,10 +157,12 @@ if [[ "$leg" == jack ]]; then
     (( added == 0 )) || fail "the app adds $added frames between its ports in PipeWire's graph"
     [[ "$playing_period" == "$live_period" ]] || fail "the graph runs $playing_period frames a cycle while the app plays, not $live_period"
 
-    echo "== stereo through the app equals the render at the app's period"
+    echo "== stereo through the app equals the render (the graph held at $exact_period frames)"
+    set_quantum "$exact_period"
     take "stereo pluck" --play "$work/stereo.wav" --into "$app_inputs" --record "$app_outputs" \
         --expect "$work/stereo-render.wav" --find-delay
     delay="$(awk '/^graph delay/ { print $3 }' "$work/take.log")"
+    release_quantum
 else
     # The rate and period the app's ALSA streams run at, as PipeWire has them:
     # the rate of the format they negotiated, and the latency they ask for.
@@ -203,8 +213,10 @@ back="$(date +%s.%N)"
 wait_for_app_in_graph 5 || fail "the app was not back in PipeWire's graph 5 s after PipeWire: $(connections)"
 echo "figure back-after-seconds $(awk -v start="$back" -v end="$(date +%s.%N)" 'BEGIN { printf "%.1f", end - start }')"
 if [[ "$leg" == jack ]]; then
+    set_quantum "$exact_period"
     take "stereo pluck after PipeWire came back" --play "$work/stereo.wav" --into "$app_inputs" --record "$app_outputs" \
         --expect "$work/stereo-render.wav" --delay "$delay"
+    release_quantum
 else
     take "playing after PipeWire came back" --play "$work/stereo.wav" --loop --seconds 3 --into "$app_inputs" \
         --record "$app_outputs" --kept-playing
@@ -217,6 +229,17 @@ sleep 1
 after_period="$(graph_period "Null Sink:playback_FL")"
 echo "the graph's period after the app: $after_period"
 [[ "$after_period" == "$idle_period" ]] || fail "the graph stayed at $after_period frames a cycle after the app quit (was $idle_period)"
+
+if [[ "$leg" == jack ]]; then
+    echo "== a buffer size chosen in the audio settings is what the graph runs"
+    grep -q "audioDeviceBufferSize=\"$live_period\"" "$settings" || fail "the saved setup holds no $live_period-frame buffer"
+    sed -i "s/audioDeviceBufferSize=\"$live_period\"/audioDeviceBufferSize=\"256\"/" "$settings"
+    start_app_in_graph
+    chosen_period="$(graph_period "${app_inputs%%,*}")"
+    echo "the graph's period with 256 chosen: $chosen_period"
+    [[ "$chosen_period" == 256 ]] || fail "with 256 frames chosen the graph runs $chosen_period"
+    stop_app TERM
+fi
 
 stop_pipewire KILL
 rm -rf "$work"
