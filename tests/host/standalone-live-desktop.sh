@@ -44,6 +44,7 @@ take_options="--settle 2"
 
 stop_everything() {
     stop_app_on_exit
+    stop_jack_server
     stop_pipewire KILL
     return 0
 }
@@ -239,6 +240,22 @@ if [[ "$leg" == jack ]]; then
     echo "the graph's period with 256 chosen: $chosen_period"
     [[ "$chosen_period" == 256 ]] || fail "with 256 frames chosen the graph runs $chosen_period"
     stop_app TERM
+
+    echo "== a running jackd wins over PipeWire: at first start the app joins the JACK server"
+    server="glintcraft-desktop-$$" period=1024
+    JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1 start_jack_server
+    live settings "$settings" --state "$work/sound.state"
+    JACK_DEFAULT_SERVER="$server" start_app
+    joined=""
+    for _ in $(seq 50); do
+        JACK_DEFAULT_SERVER="$server" jack_lsp -c 2> /dev/null | grep -q "^Glintcraft:out_1" && { joined=yes; break; }
+        sleep 0.1
+    done
+    [[ -n "$joined" ]] || fail "with jackd running the app did not join it: $(JACK_DEFAULT_SERVER="$server" jack_lsp 2>&1 | head -5)"
+    $jack_prefix jack_lsp 2> /dev/null | grep -q '^Glintcraft:' && fail "with jackd running the app joined PipeWire's graph"
+    stop_app TERM
+    [[ "$exit_status" == 0 ]] || fail "SIGTERM on jackd: exit status $exit_status"
+    stop_jack_server
 fi
 
 stop_pipewire KILL
