@@ -441,3 +441,26 @@ TEST (ServerRejoiner, QuittingWhileALookHangsDoesNotWaitForIt)
 
     EXPECT_LT (quitTook, 2000.0) << "the quit waited " << quitTook << " ms for the hung look";
 }
+
+// The device manager's JACK type scans the graph with a client of its own,
+// on the message thread: it does so at a rejoin only when the saved clients
+// are not among those it knows.
+TEST (ServerRejoiner, ScansForTheSavedClientsOnlyWhenTheTypeDoesNotKnowThem)
+{
+    for (const auto typeScannedWhileAway : { false, true })
+    {
+        SCOPED_TRACE (typeScannedWhileAway ? "the type scanned while the server was away" : "the type knows the clients");
+        App app;
+        ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+        app.jack->stopServer();
+        if (typeScannedWhileAway)
+            app.jack->scanForDevices();
+        app.jack->running = true;
+
+        const auto before = app.jack->scans;
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+        EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+        EXPECT_TRUE (app.playsTheSavedSetup());
+        EXPECT_EQ (app.jack->scans - before, typeScannedWhileAway ? 3 : 2) << "two looks, and a scan only where needed";
+    }
+}
