@@ -69,7 +69,8 @@ app="$work/app"
 case "$leg" in
     jack) printf '#!/bin/sh\nexec "%s"\n' "$app_binary" > "$app" ;;
     alsa)
-        [[ "$(id -u)" == 0 ]] && unshare -m true 2> /dev/null || { echo "not root, or no mount namespaces: skipped"; exit 77; }
+        unshare -m sh -c "mount -t tmpfs none '$jack_folder'" 2> /dev/null \
+            || { echo "no mount namespace to hide PipeWire's libjack in (not root?): skipped"; exit 77; }
         printf '#!/bin/sh\nexec unshare -m sh -c '"'"'mount -t tmpfs none "%s" && exec "%s"'"'"'\n' "$jack_folder" "$app_binary" > "$app" ;;
     *) fail "no leg $leg" ;;
 esac
