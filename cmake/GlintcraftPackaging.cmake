@@ -6,7 +6,11 @@
 # itself at run time, which no tool can see: X11 and its extensions for every
 # window (the app's and the plug-ins' editors), and JACK for the app's JACK
 # backend. The first are dependencies; JACK is only recommended, since the app
-# plays through ALSA without it.
+# plays through ALSA without it. PipeWire's own libjack comes first among the
+# JACK libraries: apt installs the first of them when none is there, and on a
+# PipeWire desktop that one puts the app inside the graph (the app finds it
+# by itself, outside the library path). A jackd rig has jackd2's already,
+# which satisfies the recommendation as it stands: nothing changes there.
 set(glintcraft_runtime_x11 "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
 
 set(CPACK_GENERATOR DEB)
@@ -27,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_APP_PACKAGE_NAME glintcraft)
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "${glintcraft_runtime_x11}")
-set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "pipewire-jack | libjack-jackd2-0 | libjack0")
 set(CPACK_COMPONENT_APP_DESCRIPTION
 "restores the tone of worn guitar and bass strings
 Glintcraft makes old strings sound new again. Four stages put back what

@@ -1,7 +1,6 @@
 #include "GlintcraftStandaloneApp.h"
 
-#include "audio/FirstStartDevices.h"
-#include "audio/JackLibrary.h"
+#include "audio/DevicesAtStart.h"
 #include "session/SessionFiles.h"
 #include "SettingsFile.h"
 
@@ -30,15 +29,9 @@ bool isUsableJackClientName (const juce::String& name)
 
 std::unique_ptr<GlintcraftPluginHolder> createHolder (juce::PropertiesFile& settings)
 {
-    // Without a saved device setup the app joins a running JACK server at its
-    // hardware, or else opens the default device; either way with input 1
-    // alone and two outputs (the wrapper uses these channels only when
-    // nothing is saved). Without libjack, or without a server, there is
-    // nothing to join.
-    JackLibrary::silenceErrorOutput();
-    FirstStartDevices::chooseJackWhenRunning (settings, JackLibrary::look());
-
-    const auto firstStartChannels = FirstStartDevices::guitarChannels();
+    // Live audio's own choices (which libjack, what to join at first start)
+    // are made before the holder opens a device.
+    const auto firstStartChannels = DevicesAtStart::prepare (settings);
 
     // Otherwise as JUCE's own standalone app: the processor's buses decide the
     // channels, MIDI inputs are not opened.
@@ -114,6 +107,7 @@ void GlintcraftStandaloneApp::start()
 
     rejoiner = std::make_unique<ServerRejoiner> (holder()->deviceManager, holder()->getNumInputChannels(),
                                                  holder()->getNumOutputChannels());
+    lostDevices = std::make_unique<LostDeviceReopener> (holder()->deviceManager);
 
     glintcraftHolder->onProcessorGoing = [this] { watcher->stopWatchingProcessor(); };
     glintcraftHolder->onProcessorCreated = [this, onChange]
@@ -151,6 +145,7 @@ void GlintcraftStandaloneApp::shutdown()
     if (session != nullptr)
     {
         // The manager saved what it wanted saved: quitting writes nothing.
+        lostDevices = nullptr;
         rejoiner = nullptr;
         watcher = nullptr;
         sessionChanges = nullptr;
@@ -176,6 +171,7 @@ void GlintcraftStandaloneApp::shutdown()
     juce::PropertySet deviceSetup;
     if (rejoiner != nullptr)
         rejoiner->writeSavedSetup (deviceSetup);
+    lostDevices = nullptr;
     rejoiner = nullptr;
     watcher = nullptr;
     saver = nullptr;

@@ -3,6 +3,7 @@
 #include "GlintcraftPluginHolder.h"
 #include "GlintcraftStandaloneWindow.h"
 #include "QuitSignals.h"
+#include "audio/LostDeviceReopener.h"
 #include "audio/ServerRejoiner.h"
 #include "session/SessionClient.h"
 #include "session/SessionDirtyTracker.h"
@@ -64,6 +65,7 @@ private:
     bool settingsFailedAtLastWrite = false;
     std::unique_ptr<StateChangeWatcher> watcher;
     std::unique_ptr<ServerRejoiner> rejoiner;
+    std::unique_ptr<LostDeviceReopener> lostDevices;
 
     std::unique_ptr<SessionClient> session;
     std::unique_ptr<juce::TimedCallback> announceTimeout;

@@ -42,7 +42,9 @@ connections() {
 }
 
 # take CHECK ARGS...: one take by the live probe. Differing after an xrun the
-# clients saw, it is tried again with a fresh app, twice at most.
+# clients saw, it is tried again with a fresh app, twice at most. So is one
+# whose recording holds silence where the render has sound: a cycle the graph
+# dropped (PipeWire's JACK tells its clients of no xrun), not a wrong sample.
 take() {
     local check="$1"; shift
     local status
@@ -50,9 +52,10 @@ take() {
         status=0
         live take --name "$check" $take_options "$@" > "$work/take.log" 2>&1 || status=$?
         cat "$work/take.log"
+        [[ "$status" == 1 ]] && grep -q '^FAIL: .*): 0 instead of ' "$work/take.log" && status=3
         case "$status" in
             0) return 0 ;;
-            3) echo "($check: xrun during the take, attempt $attempt; again with a fresh app)"
+            3) echo "($check: xrun or dropped cycle during the take, attempt $attempt; again with a fresh app)"
                stop_app TERM
                start_app_in_graph ;;
             *) fail "$(grep -m1 -e FAIL -e . "$work/take.log" | sed "s/^FAIL: //")" ;;

@@ -79,7 +79,9 @@ public:
                 old->audioDeviceStopped();
         }
 
-        bool isPlaying() override { return callback != nullptr; }
+        // A lost device (ALSA's, whose thread stopped) is open but plays no more.
+        bool isPlaying() override { return callback != nullptr && ! lost; }
+        void loseIt() { lost = true; }
         juce::String getLastError() override { return {}; }
         int getCurrentBufferSizeSamples() override { return 256; }
         double getCurrentSampleRate() override { return 48000.0; }
@@ -93,7 +95,7 @@ public:
 
     private:
         FakeAudioServer& server;
-        bool opened = false;
+        bool opened = false, lost = false;
         juce::AudioIODeviceCallback* callback = nullptr;
     };
 
@@ -136,6 +138,15 @@ public:
         graph.physicalCapture = graph.outputs;
         graph.physicalPlayback = graph.inputs;
         return graph;
+    }
+
+    // The server goes away under devices that do not notice: they stay open
+    // and stop playing, as JUCE's ALSA devices do.
+    void loseServer()
+    {
+        running = false;
+        for (auto* device : devices)
+            device->loseIt();
     }
 
     // The server goes away: its devices close and stay closed.

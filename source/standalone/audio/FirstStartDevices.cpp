@@ -84,6 +84,8 @@ std::unique_ptr<juce::XmlElement> jackSetup (const JackLibrary::Graph& graph)
     setup->setAttribute ("audioOutputDeviceName", outputClient);
     setup->setAttribute ("audioDeviceInChans", channelsOf (capture, graph.outputs).toString (2));
     setup->setAttribute ("audioDeviceOutChans", channelsOf (playback, graph.inputs).toString (2));
+    if (graph.isPipeWire)
+        setup->setAttribute ("audioDeviceBufferSize", pipeWirePeriod);
     return setup;
 }
 

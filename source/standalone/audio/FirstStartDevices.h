@@ -16,6 +16,11 @@
 // in the audio settings stays a stereo pair.
 namespace FirstStartDevices
 {
+// The period the app asks of PipeWire's graph while it plays there, at the
+// graph's own rate: 2.7 ms at 48 kHz, short enough for a player not to hear
+// it, long enough for a desktop's graph to run without dropouts.
+constexpr int pipeWirePeriod = 128;
+
 // Input 1, outputs 1 and 2, on whatever device the wrapper opens by default.
 juce::AudioDeviceManager::AudioDeviceSetup guitarChannels();
 
@@ -29,8 +34,10 @@ juce::AudioDeviceManager::AudioDeviceSetup guitarChannels();
 // application, a monitor or a MIDI port: in a graph without a physical
 // capture port, the app's inputs are there but connected to nothing (they
 // take the playback client's ports' names, or there are none when that
-// client gives out no signal). Empty when the graph has no physical playback
-// port.
+// client gives out no signal). In PipeWire's graph it asks for
+// pipeWirePeriod frames (JUCE's JACK device asks PipeWire for the buffer
+// size chosen); a JACK server's period is left as it is. Empty when the
+// graph has no physical playback port.
 std::unique_ptr<juce::XmlElement> jackSetup (const JackLibrary::Graph& graph);
 
 // Writes jackSetup into SETTINGS under "audioSetup", where the wrapper reads

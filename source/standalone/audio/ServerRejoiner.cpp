@@ -238,10 +238,17 @@ bool ServerRejoiner::lookedAt (const std::optional<JackLibrary::Graph>& graph)
 
 bool ServerRejoiner::rejoin()
 {
-    // The device manager's own JACK type knows the clients it can open only
-    // from a scan of its own; the server has just answered twice.
+    // The device manager's own JACK type opens only the clients it found in
+    // a scan of its own, itself a client of the server's opened on this
+    // thread: it scans again only when the clients saved are not among those
+    // it knows (a server back with the same clients, as after a restart,
+    // needs none).
+    const auto input = setupToRejoin->getStringAttribute ("audioInputDeviceName");
+    const auto output = setupToRejoin->getStringAttribute ("audioOutputDeviceName");
     for (auto* type : devices.getAvailableDeviceTypes())
-        if (type->getTypeName() == serverType)
+        if (type->getTypeName() == serverType
+            && ((input.isNotEmpty() && ! type->getDeviceNames (true).contains (input))
+                || (output.isNotEmpty() && ! type->getDeviceNames (false).contains (output))))
             type->scanForDevices();
 
     if (setupAsSaved == nullptr)

@@ -19,7 +19,10 @@
 // thirty looks in a row without the saved clients. The look (a client of its
 // own, opened and closed) runs on a thread of its own, so a slow or hung
 // server never holds up the window; what it saw is acted on on the message
-// thread. When two looks in a row find the saved clients (a server that has
+// thread, where the device manager lives: the device's open (a client of
+// the server's) happens there, with the JACK type's scan (another) when the
+// type does not know the saved clients, and only once two looks in a row
+// have found the server answering. When two looks in a row find the saved clients (a server that has
 // just started gets a second to settle, and a device JACK's own thread is
 // still closing is left alone until then), it opens the saved setup afresh.
 // A device with more connections than saved (a patchbay that also connects

@@ -9,12 +9,16 @@
 //       as the sound, no device setup (so the app makes its first-start choice)
 //   take --play IN.wav --into PORT[,PORT] [--record PORT[,PORT]] [--expect REF.wav]
 //        [--delay N | --find-delay] [--seconds S] [--loop] [--settle S] [--name CHECK]
-//        [--kept-playing] [--report] [--save RECORDING.wav]
+//        [--kept-playing] [--report] [--onsets] [--save RECORDING.wav]
 //       plays IN into the ports (each fed by the player alone) from one cycle
 //       on, records the other ports on the same clock, and checks the result:
 //       equal to REF bit for bit after the graph's delay, or finite and still
 //       sounding at the end (--kept-playing); --report prints JACK's DSP load
-//       and the xruns seen
+//       and the xruns seen; --onsets prints, for each recorded port, the
+//       first frame that is not silent ("onset PORT FRAME"), and the graph's
+//       period as the player last saw it ("period FRAMES"): recording the
+//       player's own port beside the app's output gives the frames the app
+//       adds
 //   through --seconds S
 //       a plain pass-through client, "glintcraft-through"
 //   decoy --seconds S [--name NAME]
@@ -31,6 +35,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -281,6 +286,20 @@ int take (const juce::ArgumentList& args)
     if (args.containsOption ("--report"))
         std::cout << "dsp-load-mean " << (load.count > 0 ? load.sum / load.count : 0.0) << " dsp-load-peak " << load.peak
                   << " xruns " << xruns << std::endl;
+
+    if (args.containsOption ("--onsets"))
+        std::cout << "period " << jack_get_buffer_size (player.get()) << std::endl;
+
+    if (recorder != nullptr && args.containsOption ("--onsets"))
+    {
+        for (int i = 0; i < recordFrom.size(); ++i)
+        {
+            const auto& samples = recorder->recording()[static_cast<std::size_t> (i)];
+            const auto onset = std::find_if (samples.begin(), samples.end(), [] (float x) { return x != 0.0f; });
+            std::cout << "onset " << recordFrom[i] << " "
+                      << (onset != samples.end() ? std::to_string (onset - samples.begin()) : std::string ("none")) << std::endl;
+        }
+    }
 
     if (recorder == nullptr)
         return passed;

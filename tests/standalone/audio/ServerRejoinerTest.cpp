@@ -6,6 +6,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace juce::detail
@@ -396,4 +398,69 @@ TEST (ServerRejoiner, ALookThatHangsLeavesTheWindowAnswering)
 
     EXPECT_LT (slowest, 100.0) << "the message thread waited " << slowest << " ms";
     EXPECT_EQ (hanging->load(), 1) << "one look at a time";
+}
+
+TEST (ServerRejoiner, QuittingWhileALookHangsDoesNotWaitForIt)
+{
+    App app;
+    app.jack->stopServer();
+
+    // A server that answers nobody until the test lets it, ten seconds on at
+    // the latest: a quit that waited for it would take that long.
+    struct Hang
+    {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool over = false;
+        std::atomic<bool> looking { false };
+
+        void release()
+        {
+            {
+                const std::lock_guard lock (mutex);
+                over = true;
+            }
+            released.notify_all();
+        }
+    };
+    auto hang = std::make_shared<Hang>();
+    auto rejoiner = std::make_unique<ServerRejoiner> (app.devices, 2, 2, [hang]
+    {
+        hang->looking = true;
+        std::unique_lock lock (hang->mutex);
+        hang->released.wait_for (lock, std::chrono::seconds (10), [&] { return hang->over; });
+        return std::optional<JackLibrary::Graph>();
+    });
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return hang->looking.load(); }, 3000));
+
+    const auto quitting = juce::Time::getMillisecondCounterHiRes();
+    rejoiner = nullptr;
+    const auto quitTook = juce::Time::getMillisecondCounterHiRes() - quitting;
+    hang->release();
+
+    EXPECT_LT (quitTook, 2000.0) << "the quit waited " << quitTook << " ms for the hung look";
+}
+
+// The device manager's JACK type scans the graph with a client of its own,
+// on the message thread: it does so at a rejoin only when the saved clients
+// are not among those it knows.
+TEST (ServerRejoiner, ScansForTheSavedClientsOnlyWhenTheTypeDoesNotKnowThem)
+{
+    for (const auto typeScannedWhileAway : { false, true })
+    {
+        SCOPED_TRACE (typeScannedWhileAway ? "the type scanned while the server was away" : "the type knows the clients");
+        App app;
+        ServerRejoiner rejoiner (app.devices, 2, 2, app.look());
+        app.jack->stopServer();
+        if (typeScannedWhileAway)
+            app.jack->scanForDevices();
+        app.jack->running = true;
+
+        const auto before = app.jack->scans;
+        EXPECT_FALSE (rejoiner.rejoinIfServerBack());
+        EXPECT_TRUE (rejoiner.rejoinIfServerBack());
+        EXPECT_TRUE (app.playsTheSavedSetup());
+        EXPECT_EQ (app.jack->scans - before, typeScannedWhileAway ? 3 : 2) << "two looks, and a scan only where needed";
+    }
 }
