@@ -4,7 +4,7 @@
 # opens, saves, shows and hides two copies side by side on a JACK server of
 # the test's own (the dummy driver, a private server name), on a virtual
 # screen, with everything written under one temporary folder, removed at
-# the end. About 20 s.
+# the end. About 25 s.
 # Usage: standalone-session.sh APP SETTINGS_PROBE
 set -euo pipefail
 

@@ -17,8 +17,9 @@ class SessionClient
 public:
     // The protocol's error codes this app sends.
     static constexpr int errorGeneral = -1;
-    static constexpr int errorCreateFailed = -10;
     static constexpr int errorNotNow = -8;
+    static constexpr int errorBadProject = -9;
+    static constexpr int errorCreateFailed = -10;
 
     // What the app answers a request with: success, or an error code and a message saying what failed.
     struct Answer
