@@ -441,6 +441,33 @@ def main():
         if os.path.exists(os.path.join(session_w, "Glintcraft.settings")):
             fail(f"under a server that {kind} quitting wrote the session's state")
 
+    # The client id the manager gives is the JACK client's name exactly: while
+    # another client has it, the open fails and says so.
+    taken = "Glintcraft.nTAKEN"
+    metro = subprocess.Popen(["jack_metro", "-n", taken, "-b", "60"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        end = time.monotonic() + 10
+        while not any(port.startswith(taken + ":") for port in jack_ports()):
+            if time.monotonic() > end:
+                fail(f"jack_metro did not join the graph as {taken}")
+            time.sleep(0.1)
+        t = start_app("app-name-taken")
+        announced(t)
+        answer_announce(t)
+        answer = request(t, "/nsm/client/open", os.path.join(work, "session", taken), "Glintcraft", taken)
+        if answer[0] != "/error" or taken not in answer[1][2]:
+            fail(f"an open with a JACK name another client has answered {answer}\n{t.output()}\n{jack_ports()}")
+        renamed = [port for port in jack_ports() if port.startswith(taken + "-")]
+        if renamed:
+            fail(f"JACK gave the app another name: {renamed}")
+    finally:
+        metro.terminate()
+        metro.wait()
+    # Once the name is free, the app joins under it.
+    wait_for_ports(taken)
+    if t.stop(signal.SIGTERM) != 0:
+        fail("SIGTERM after a clashing open did not exit 0")
+
     # Under a session the app's own settings file is never read or written.
     if os.path.exists(own_settings):
         fail(f"the app wrote {own_settings} under a session")
