@@ -406,7 +406,7 @@ def main():
 
     for app in (a2, b):
         if app.stop(signal.SIGTERM) != 0:
-            fail(f"{app.name} did not exit 0 on SIGTERM")
+            fail(f"{app.name} did not exit 0 on SIGTERM: {app.process.returncode}\n{app.output()}")
 
     # The window under each kind of server: the manager's to show when the
     # server can, else within reach as without a session.

@@ -10,8 +10,9 @@
 // it, and takes messages only from the session server named by NSM_URL: a
 // message from any other address, to a path it does not know or with the
 // wrong arguments is logged and answered with nothing or an error, never
-// acted on. What the server asks for is handed to the app's callbacks, on
-// whichever thread calls receive(): the app's message thread.
+// acted on. What the server asks for is handed to its callbacks
+// (SessionController's), on whichever thread calls receive(): the app's
+// message thread.
 class SessionClient
 {
 public:
