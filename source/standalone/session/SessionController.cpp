@@ -140,7 +140,7 @@ SessionClient::Answer SessionController::open (const juce::String& path, const j
     {
         // The same open again (an announce sent twice, answered twice) finds it done.
         if (path == openPath && clientId == openClientId)
-            return SessionClient::Answer::done ("opened " + settings->getFile().getFullPathName());
+            return answerOpened();
 
         return { SessionClient::errorNotNow, "a session is open already; the app opens another when started anew" };
     }
@@ -175,6 +175,12 @@ SessionClient::Answer SessionController::open (const juce::String& path, const j
     else if (windowKind != Window::none)
         client->setGuiShown (windowKind == Window::always);
 
+    return answerOpened();
+}
+
+SessionClient::Answer SessionController::answerOpened()
+{
+    // The app keeps the session's state either way, and joins JACK under the name once it is free.
     if (app.jackClientNameClash != nullptr)
         if (const auto clash = app.jackClientNameClash(); clash.isNotEmpty())
             return { SessionClient::errorGeneral, clash };

@@ -109,6 +109,7 @@ private:
     void giveUp();
     void announced (const juce::String& serverName, const juce::String& capabilities);
     SessionClient::Answer open (const juce::String& path, const juce::String& clientId);
+    SessionClient::Answer answerOpened();
     SessionClient::Answer save();
     void showRequested (bool shown);
     void setShown (bool shown);

@@ -245,6 +245,12 @@ TEST_F (SessionControllerTest, AJackNameTakenByAnotherClientFailsTheOpenNamingIt
     clash = "another JACK client is already named \"Glintcraft.nABCD\"";
     EXPECT_TRUE (open().contains ("/error"));
     EXPECT_EQ (lastHeard().arguments[2], clash);
+
+    // Asked again, the open says the same while the name is taken, and done once it is free.
+    EXPECT_EQ (open(), juce::StringArray ({ "/error" }));
+    clash.clear();
+    EXPECT_EQ (open(), juce::StringArray ({ "/reply" }));
+    EXPECT_EQ (starts, 1);
 }
 
 TEST_F (SessionControllerTest, RequestsBeforeTheOpenAreRefused)
