@@ -153,6 +153,36 @@ def jack_connections():
     return pairs
 
 
+jack_restarted = None
+
+
+def restart_jack(rate):
+    """Stops the JACK server and starts it again under its name at RATE."""
+    global jack_restarted
+    pid = jack_restarted.pid if jack_restarted else int(os.environ["GLINTCRAFT_JACK_PID"])
+    # Killed, as a crash or a power loss of the server would end it.
+    os.kill(pid, signal.SIGKILL)
+    # Gone once it has exited (the shell that started it reaps it only at the end).
+    end = time.monotonic() + 10
+    while os.path.exists(f"/proc/{pid}") and open(f"/proc/{pid}/stat").read().split(") ")[1][0] != "Z":
+        if time.monotonic() > end:
+            fail("the JACK server did not stop")
+        time.sleep(0.1)
+    log = open(os.path.join(work, "jackd-again.log"), "a")
+    end = time.monotonic() + 10
+    jack_restarted = None
+    while subprocess.run(["jack_lsp"], capture_output=True).returncode != 0:
+        if time.monotonic() > end:
+            with open(os.path.join(work, "jackd-again.log")) as f:
+                fail(f"the JACK server did not start again\n{f.read()}")
+        # A new server may find the killed one's place still held for a moment: it then stops, and is started again.
+        if jack_restarted is None or jack_restarted.poll() is not None:
+            jack_restarted = subprocess.Popen(["jackd", "-n", os.environ["JACK_DEFAULT_SERVER"], "--no-realtime", "-d",
+                                               "dummy", "-r", str(rate), "-p", os.environ["GLINTCRAFT_JACK_PERIOD"]],
+                                              stdout=log, stderr=subprocess.STDOUT)
+        time.sleep(0.2)
+
+
 def wait_for_ports(client_id, seconds=10):
     wanted = {f"{client_id}:in_1", f"{client_id}:out_1", f"{client_id}:out_2"}
     end = time.monotonic() + seconds
@@ -383,6 +413,7 @@ def main():
     if client_connections("Glintcraft.nAAAA") != connections_a:
         fail(f"the connections after a restart are {client_connections('Glintcraft.nAAAA')}, not {connections_a}")
 
+
     # A second open, an open with a client id JACK cannot take, and an open
     # of a path it cannot write are refused.
     answer = request(a2, "/nsm/client/open", session_b, "Glintcraft", "Glintcraft.nBBBB")
@@ -468,6 +499,22 @@ def main():
     if t.stop(signal.SIGTERM) != 0:
         fail("SIGTERM after a clashing open did not exit 0")
 
+    # The JACK server back at another rate: the app rejoins it, and since a
+    # save would write the setup as saved, the state stays clean. (Killed
+    # after: how a quit goes after a server restart is the live JACK test's.)
+    e = start_app("app-e")
+    announced(e)
+    open_session(e, session_a, "Glintcraft.nAAAA")
+    wait_for_ports("Glintcraft.nAAAA")
+    server.pump(1.0)
+    since = len(server.messages)
+    restart_jack(44100)
+    wait_for_ports("Glintcraft.nAAAA", 15)
+    server.pump(2.0)
+    if server.count("/nsm/client/is_dirty", since):
+        fail("the JACK server back at another rate made the state dirty")
+    e.kill()
+
     # Under a session the app's own settings file is never read or written.
     if os.path.exists(own_settings):
         fail(f"the app wrote {own_settings} under a session")
@@ -521,3 +568,6 @@ except Failure as failure:
 finally:
     for app in apps:
         app.kill()
+    if jack_restarted:
+        jack_restarted.terminate()
+        jack_restarted.wait()
