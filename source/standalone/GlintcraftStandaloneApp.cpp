@@ -1,30 +1,18 @@
 #include "GlintcraftStandaloneApp.h"
 
 #include "audio/DevicesAtStart.h"
-#include "session/SessionFiles.h"
 #include "SettingsFile.h"
 
 #include <iostream>
-#include <unistd.h>
 
 namespace
 {
 // Every change is on disk this long after it happened, at the latest.
 constexpr int saveDelayMilliseconds = 1000;
 
-// A session server that has not answered the announce by then is not coming.
-constexpr int announceTimeoutMilliseconds = 5000;
-
 void logLine (const juce::String& line)
 {
     std::cerr << "Glintcraft: " << line << std::endl;
-}
-
-// JACK takes any client name short enough for it without a colon, which
-// separates a client's name from its ports'.
-bool isUsableJackClientName (const juce::String& name)
-{
-    return name.isNotEmpty() && name.getNumBytesAsUTF8() < 64 && ! name.containsChar (':');
 }
 
 std::unique_ptr<GlintcraftPluginHolder> createHolder (juce::PropertiesFile& settings)
@@ -78,12 +66,9 @@ void GlintcraftStandaloneApp::start()
     // In a session the manager decides when the state is written; the app
     // only tells it that there is something to save.
     std::function<void()> onChange;
-    if (session != nullptr)
+    if (isInSession())
     {
-        sessionChanges = std::make_unique<SessionDirtyTracker> ([this] { return sessionState(); },
-                                                                [this] (bool dirty) { session->setDirty (dirty); });
-        sessionChanges->saved();
-        onChange = [this] { sessionChanges->mayHaveChanged(); };
+        onChange = [this] { session->stateMayHaveChanged(); };
     }
     else
     {
@@ -116,48 +101,48 @@ void GlintcraftStandaloneApp::start()
         onChange();
     };
 
-    if (session != nullptr)
+    if (window == nullptr)
+        return;
+
+    window->setVisible (true);
+
+    if (isInSession())
     {
-        // Hidden until the manager asks for it; closing it only hides it.
-        if (window != nullptr)
+        if (session->window() == SessionController::Window::optional)
         {
-            // On Linux JUCE's window maps itself as it is built (recreating its
+            // Hidden until the manager asks for it; closing it only hides it. On
+            // Linux JUCE's window maps itself as it is built (recreating its
             // desktop window brings it to the front) while it takes itself for
             // hidden: showing and hiding it makes the two agree.
-            window->setVisible (true);
             window->setVisible (false);
-            window->onCloseButton = [this] { showWindowForSession (false); };
+            window->onCloseButton = [this] { session->windowClosed(); };
         }
-
-        session->setGuiShown (false);
         return;
     }
 
-    if (window != nullptr)
-    {
-        window->onCloseButton = [this] { saveBeforeQuit->quitFromWindow(); };
-        window->setVisible (true);
-    }
+    window->onCloseButton = [this] { saveBeforeQuit->quitFromWindow(); };
 }
 
 void GlintcraftStandaloneApp::shutdown()
 {
-    if (session != nullptr)
+    if (isInSession())
     {
         // The manager saved what it wanted saved: quitting writes nothing.
         lostDevices = nullptr;
         rejoiner = nullptr;
         watcher = nullptr;
-        sessionChanges = nullptr;
         window = nullptr;
         windowlessHolder = nullptr;
-        if (settings != nullptr)
-            settings->setNeedsToBeSaved (false);
-        settings = nullptr;
         leaveSession();
+        settings->setNeedsToBeSaved (false);
+        settings = nullptr;
         quitSignals = nullptr;
         return;
     }
+
+    // A server that answers after the app stopped waiting is heard (and
+    // ignored) until here.
+    leaveSession();
 
     if (settings == nullptr)
     {
@@ -265,135 +250,41 @@ juce::String GlintcraftStandaloneApp::writeSettingsOrSayWhy()
 
 bool GlintcraftStandaloneApp::joinSession (const juce::String& url)
 {
-    SessionClient::Callbacks callbacks;
-    callbacks.announced = [this] (const juce::String&, const juce::String&)
+    SessionController::App app;
+    app.start = [this] (std::unique_ptr<juce::PropertiesFile> sessionSettings)
     {
-        if (announceTimeout != nullptr)
-            announceTimeout->stopTimer();
+        settings = std::move (sessionSettings);
+        start();
     };
-    // Not from within the client's own call: it is deleted on the way out.
-    callbacks.refused = [this] (const juce::String&) { startWithoutSessionSoon(); };
-    callbacks.open = [this] (const juce::String& path, const juce::String&, const juce::String& clientId)
-    { return openSession (path, clientId); };
-    callbacks.save = [this] { return saveSession(); };
-    callbacks.showGui = [this] { showWindowForSession (true); };
-    callbacks.hideGui = [this] { showWindowForSession (false); };
+    app.startWithoutSession = [this] { startWithOwnSettings(); };
+    app.showWindow = [this] (bool shown) { showWindow (shown); };
+    app.writeState = [this] { updateSettings(); };
+    app.jackClientNameClash = [this] { return SessionController::jackClientNameClash (holder()->deviceManager); };
 
+    const auto hasDisplay = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
     juce::String problem;
-    session = SessionClient::connect (url, std::move (callbacks), logLine, problem);
+    session = SessionController::join (url, hasDisplay, std::move (app), logLine, problem);
     if (session == nullptr)
     {
         logLine (problem + "; starting without the session");
         return false;
     }
 
-    juce::LinuxEventLoop::registerFdCallback (session->socketDescriptor(), [this] (int)
-    {
-        if (session != nullptr)
-            session->receive();
-    });
-
-    announceTimeout = std::make_unique<juce::TimedCallback> ([this]
-    {
-        announceTimeout->stopTimer();
-        logLine ("the session server did not answer in " + juce::String (announceTimeoutMilliseconds / 1000)
-                 + " s; starting without the session");
-        startWithoutSessionSoon();
-    });
-    announceTimeout->startTimer (announceTimeoutMilliseconds);
-
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
-    // Without a display there is no window to show or hide.
-    const auto hasDisplay = ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-    session->announce (JucePlugin_Name, hasDisplay ? ":dirty:optional-gui:" : ":dirty:", executable, (int) ::getpid());
     return true;
 }
 
-void GlintcraftStandaloneApp::startWithoutSessionSoon()
-{
-    // Not from within the client's or the timer's own call: leaving deletes them.
-    juce::MessageManager::callAsync (
-        [this]
-        {
-            if (settings != nullptr)
-                return;
+bool GlintcraftStandaloneApp::isInSession() const { return session != nullptr && session->isOpen(); }
 
-            leaveSession();
-            startWithOwnSettings();
-        });
-}
+void GlintcraftStandaloneApp::leaveSession() { session = nullptr; }
 
-void GlintcraftStandaloneApp::leaveSession()
-{
-    announceTimeout = nullptr;
-    if (session == nullptr)
-        return;
-
-    juce::LinuxEventLoop::unregisterFdCallback (session->socketDescriptor());
-    session = nullptr;
-}
-
-SessionClient::Answer GlintcraftStandaloneApp::openSession (const juce::String& path, const juce::String& clientId)
-{
-    if (settings != nullptr)
-        return { SessionClient::errorNotNow, "a session is open already; the app opens another when started anew" };
-
-    if (! isUsableJackClientName (clientId))
-        return { SessionClient::errorGeneral, "the client id \"" + clientId + "\" cannot name a JACK client" };
-
-    juce::String problem, warning;
-    auto sessionSettings = SessionFiles::open (path, problem, warning);
-    if (sessionSettings == nullptr)
-        return { SessionClient::errorCreateFailed, problem };
-    if (warning.isNotEmpty())
-        std::cerr << warning << std::endl;
-
-    announceTimeout = nullptr;
-    settings = std::move (sessionSettings);
-    juce::AudioIODeviceType::setJackClientName (clientId);
-    start();
-
-    return SessionClient::Answer::done ("opened " + settings->getFile().getFullPathName());
-}
-
-SessionClient::Answer GlintcraftStandaloneApp::saveSession()
-{
-    if (settings == nullptr)
-        return { SessionClient::errorGeneral, "nothing to save: no session is open" };
-
-    updateSettings();
-    if (! SessionFiles::save (*settings))
-        return { SessionClient::errorGeneral, "cannot write " + settings->getFile().getFullPathName() };
-
-    sessionChanges->saved();
-    return SessionClient::Answer::done ("saved");
-}
-
-void GlintcraftStandaloneApp::showWindowForSession (bool shown)
+void GlintcraftStandaloneApp::showWindow (bool shown)
 {
     if (window == nullptr)
-    {
-        logLine ("there is no display to show the window on");
         return;
-    }
 
     window->setVisible (shown);
     if (shown)
         window->toFront (true);
-
-    session->setGuiShown (shown);
-}
-
-juce::String GlintcraftStandaloneApp::sessionState()
-{
-    // What a save writes: the sound, the device setup and the input mute.
-    auto* current = holder();
-    juce::MemoryBlock sound;
-    current->processor->getStateInformation (sound);
-    const auto devices = current->deviceManager.createStateXml();
-
-    return sound.toBase64Encoding() + (devices != nullptr ? devices->toString() : juce::String())
-           + juce::String ((int) (bool) current->getMuteInputValue().getValue());
 }
 
 juce::JUCEApplicationBase* juce_CreateApplication();

@@ -5,8 +5,7 @@
 #include "QuitSignals.h"
 #include "audio/LostDeviceReopener.h"
 #include "audio/ServerRejoiner.h"
-#include "session/SessionClient.h"
-#include "session/SessionDirtyTracker.h"
+#include "session/SessionController.h"
 #include "SaveBeforeQuit.h"
 #include "SettingsSaver.h"
 #include "StateChangeWatcher.h"
@@ -21,12 +20,11 @@
 // JACK server at first start, with input 1 alone, and rejoins its server when
 // the server comes back.
 //
-// Started by a session manager (NSM_URL set), it announces itself and waits
-// for the manager to open its state: no JACK client, no settings file and no
-// window until then. The state then lives in the session's folder, is written
-// only when the manager saves, the JACK client takes the name the manager
-// gives, and the window starts hidden and comes and goes as the manager asks.
-// A manager that never answers leaves the app to start as without one.
+// Started by a session manager (NSM_URL set), it waits for the manager to
+// open its state (SessionController): no JACK client, no settings file and
+// no window until then. The app then starts on the session's settings, which
+// are written only when the manager saves; a manager that never answers
+// leaves the app to start as without one.
 class GlintcraftStandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -49,12 +47,9 @@ private:
     juce::String writeSettingsOrSayWhy();
 
     bool joinSession (const juce::String& url);
-    void startWithoutSessionSoon();
+    bool isInSession() const;
     void leaveSession();
-    SessionClient::Answer openSession (const juce::String& path, const juce::String& clientId);
-    SessionClient::Answer saveSession();
-    void showWindowForSession (bool shown);
-    juce::String sessionState();
+    void showWindow (bool shown);
 
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<QuitSignals> quitSignals;
@@ -67,7 +62,5 @@ private:
     std::unique_ptr<ServerRejoiner> rejoiner;
     std::unique_ptr<LostDeviceReopener> lostDevices;
 
-    std::unique_ptr<SessionClient> session;
-    std::unique_ptr<juce::TimedCallback> announceTimeout;
-    std::unique_ptr<SessionDirtyTracker> sessionChanges;
+    std::unique_ptr<SessionController> session;
 };

@@ -109,8 +109,14 @@ def announced(app, seconds=10):
     return message
 
 
-def answer_announce(app):
-    server.osc.send(app.address, "/reply", "/nsm/server/announce", "welcome", "Stand-in Session", ":server-control:")
+# The two kinds of server: one that shows and hides its clients' windows, and
+# one that cannot, under which a window must stay within reach.
+SHOWS_WINDOWS = ":server-control:optional-gui:"
+CANNOT_SHOW_WINDOWS = ":server-control:"
+
+
+def answer_announce(app, capabilities=SHOWS_WINDOWS):
+    server.osc.send(app.address, "/reply", "/nsm/server/announce", "welcome", "Stand-in Session", capabilities)
 
 
 def request(app, path, *args, seconds=10):
@@ -123,8 +129,8 @@ def request(app, path, *args, seconds=10):
     return answer
 
 
-def open_session(app, path, client_id):
-    answer_announce(app)
+def open_session(app, path, client_id, capabilities=SHOWS_WINDOWS):
+    answer_announce(app, capabilities)
     answer = request(app, "/nsm/client/open", path, "Glintcraft", client_id)
     if answer[0] != "/reply":
         fail(f"{app.name}: open {path} answered {answer}\n{app.output()}")
@@ -145,6 +151,36 @@ def jack_connections():
         else:
             port = line
     return pairs
+
+
+jack_restarted = None
+
+
+def restart_jack(rate):
+    """Stops the JACK server and starts it again under its name at RATE."""
+    global jack_restarted
+    pid = jack_restarted.pid if jack_restarted else int(os.environ["GLINTCRAFT_JACK_PID"])
+    # Killed, as a crash or a power loss of the server would end it.
+    os.kill(pid, signal.SIGKILL)
+    # Gone once it has exited (the shell that started it reaps it only at the end).
+    end = time.monotonic() + 10
+    while os.path.exists(f"/proc/{pid}") and open(f"/proc/{pid}/stat").read().split(") ")[1][0] != "Z":
+        if time.monotonic() > end:
+            fail("the JACK server did not stop")
+        time.sleep(0.1)
+    log = open(os.path.join(work, "jackd-again.log"), "a")
+    end = time.monotonic() + 10
+    jack_restarted = None
+    while subprocess.run(["jack_lsp"], capture_output=True).returncode != 0:
+        if time.monotonic() > end:
+            with open(os.path.join(work, "jackd-again.log")) as f:
+                fail(f"the JACK server did not start again\n{f.read()}")
+        # A new server may find the killed one's place still held for a moment: it then stops, and is started again.
+        if jack_restarted is None or jack_restarted.poll() is not None:
+            jack_restarted = subprocess.Popen(["jackd", "-n", os.environ["JACK_DEFAULT_SERVER"], "--no-realtime", "-d",
+                                               "dummy", "-r", str(rate), "-p", os.environ["GLINTCRAFT_JACK_PERIOD"]],
+                                              stdout=log, stderr=subprocess.STDOUT)
+        time.sleep(0.2)
 
 
 def wait_for_ports(client_id, seconds=10):
@@ -196,6 +232,14 @@ def editor_frame(window):
     width, height = size
     left = (width - 820) // 2
     return left, height - 626 - left
+
+
+def click_close_button(window):
+    """The close button: the rightmost of the window's own title bar buttons."""
+    left, _ = editor_frame(window)
+    width, _ = window_size(window)
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(width - left - 12), str(left + 10), "click", "1"],
+                   check=True)
 
 
 def click_editor_at(app, point):
@@ -286,14 +330,9 @@ def main():
     if not connections_a:
         fail("the app's JACK client has no connections")
 
-    # Closing the window hides it: the app keeps running. The close button is
-    # the rightmost of the window's own title bar buttons.
-    window = visible_window(a.process.pid)
-    left, top = editor_frame(window)
-    width, _ = window_size(window)
+    # Closing the window hides it: the app keeps running.
     since = len(server.messages)
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(width - left - 12), str(left + 10), "click", "1"],
-                   check=True)
+    click_close_button(visible_window(a.process.pid))
     wait_for_visibility(a, False)
     if server.wait_for(lambda m: m[0] == "/nsm/client/gui_is_hidden", 5, since) is None:
         fail("closing the window was not reported as hiding it")
@@ -374,6 +413,7 @@ def main():
     if client_connections("Glintcraft.nAAAA") != connections_a:
         fail(f"the connections after a restart are {client_connections('Glintcraft.nAAAA')}, not {connections_a}")
 
+
     # A second open, an open with a client id JACK cannot take, and an open
     # of a path it cannot write are refused.
     answer = request(a2, "/nsm/client/open", session_b, "Glintcraft", "Glintcraft.nBBBB")
@@ -397,25 +437,122 @@ def main():
 
     for app in (a2, b):
         if app.stop(signal.SIGTERM) != 0:
-            fail(f"{app.name} did not exit 0 on SIGTERM")
+            fail(f"{app.name} did not exit 0 on SIGTERM: {app.process.returncode}\n{app.output()}")
+
+    # The window under each kind of server: the manager's to show when the
+    # server can, else within reach as without a session.
+    windows = [("shows windows", SHOWS_WINDOWS, False, "hides"), ("cannot show windows", CANNOT_SHOW_WINDOWS, True, "quits")]
+    for kind, capabilities, shown_at_open, close in windows:
+        w = start_app("app-window-" + close)
+        announced(w)
+        session_w = os.path.join(work, "session", "Glintcraft.nW" + close.upper())
+        since = len(server.messages)
+        open_session(w, session_w, "Glintcraft.nW" + close.upper(), capabilities)
+        report = "/nsm/client/gui_is_shown" if shown_at_open else "/nsm/client/gui_is_hidden"
+        if server.wait_for(lambda m: m[0] == report, 5, since) is None:
+            fail(f"under a server that {kind} the app did not send {report}: {server.messages[since:]}")
+        wait_for_visibility(w, shown_at_open)
+        if not shown_at_open:
+            server.osc.send(w.address, "/nsm/client/show_optional_gui")
+            wait_for_visibility(w, True)
+        click_close_button(visible_window(w.process.pid))
+        if close == "hides":
+            wait_for_visibility(w, False)
+            if w.process.poll() is not None:
+                fail(f"under a server that {kind} closing the window quit the app")
+            if w.stop(signal.SIGTERM) != 0:
+                fail(f"under a server that {kind} SIGTERM did not exit 0")
+        else:
+            try:
+                status = w.process.wait(10)
+            except subprocess.TimeoutExpired:
+                fail(f"under a server that {kind} closing the window did not quit the app")
+            if status != 0:
+                fail(f"under a server that {kind} closing the window quit with status {status}\n{w.output()}")
+        if os.path.exists(os.path.join(session_w, "Glintcraft.settings")):
+            fail(f"under a server that {kind} quitting wrote the session's state")
+
+    # The client id the manager gives is the JACK client's name exactly: while
+    # another client has it, the open fails and says so.
+    taken = "Glintcraft.nTAKEN"
+    metro = subprocess.Popen(["jack_metro", "-n", taken, "-b", "60"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        end = time.monotonic() + 10
+        while not any(port.startswith(taken + ":") for port in jack_ports()):
+            if time.monotonic() > end:
+                fail(f"jack_metro did not join the graph as {taken}")
+            time.sleep(0.1)
+        t = start_app("app-name-taken")
+        announced(t)
+        answer_announce(t)
+        answer = request(t, "/nsm/client/open", os.path.join(work, "session", taken), "Glintcraft", taken)
+        if answer[0] != "/error" or taken not in answer[1][2]:
+            fail(f"an open with a JACK name another client has answered {answer}\n{t.output()}\n{jack_ports()}")
+        renamed = [port for port in jack_ports() if port.startswith(taken + "-")]
+        if renamed:
+            fail(f"JACK gave the app another name: {renamed}")
+    finally:
+        metro.terminate()
+        metro.wait()
+    # Once the name is free, the app joins under it.
+    wait_for_ports(taken)
+    if t.stop(signal.SIGTERM) != 0:
+        fail("SIGTERM after a clashing open did not exit 0")
+
+    # The JACK server back at another rate: the app rejoins it, and since a
+    # save would write the setup as saved, the state stays clean. (Killed
+    # after: how a quit goes after a server restart is the live JACK test's.)
+    e = start_app("app-e")
+    announced(e)
+    open_session(e, session_a, "Glintcraft.nAAAA")
+    wait_for_ports("Glintcraft.nAAAA")
+    server.pump(1.0)
+    since = len(server.messages)
+    restart_jack(44100)
+    wait_for_ports("Glintcraft.nAAAA", 15)
+    server.pump(2.0)
+    if server.count("/nsm/client/is_dirty", since):
+        fail("the JACK server back at another rate made the state dirty")
+    e.kill()
 
     # Under a session the app's own settings file is never read or written.
     if os.path.exists(own_settings):
         fail(f"the app wrote {own_settings} under a session")
 
-    # A server that never answers: the app starts as without one, after 5 s.
+    # A server that never answers: the announce comes again each second, and
+    # the app starts as without one after 5 s.
+    silent_heard = []
     silent = liblo.Server()
+    silent.add_method(None, None, lambda path, args, types, source: silent_heard.append((path, source)))
     d = start_app("app-d", silent.url)
     started = time.monotonic()
     while visible_window(d.process.pid) is None and time.monotonic() - started < 15:
         silent.recv(100)
     waited = time.monotonic() - started
+    announces = [source for path, source in silent_heard if path == "/nsm/server/announce"]
+    if len(announces) != 5:
+        fail(f"the app sent {len(announces)} announces in {waited:.1f} s, not one at the start and one each second after")
     if visible_window(d.process.pid) is None:
         fail(f"without an answer the app never started\n{d.output()}")
     if waited < 4.5:
         fail(f"the app gave up on the server after {waited:.1f} s, before 5 s")
     if "did not answer" not in d.output():
         fail(f"no log line for the silent server\n{d.output()}")
+
+    # Its answer, late, and an open after it change nothing but a log line and an error.
+    silent_heard.clear()
+    silent.send(announces[0], "/reply", "/nsm/server/announce", "welcome", "Stand-in Session", SHOWS_WINDOWS)
+    silent.send(announces[0], "/nsm/client/open", os.path.join(work, "session", "Glintcraft.nDDDD"), "Glintcraft",
+                "Glintcraft.nDDDD")
+    end = time.monotonic() + 5
+    while not silent_heard and time.monotonic() < end:
+        silent.recv(100)
+    if [path for path, _ in silent_heard] != ["/error"]:
+        fail(f"a late open was answered with {silent_heard}")
+    if "answered after" not in d.output():
+        fail(f"no log line for the late answer\n{d.output()}")
+    if any(port.startswith("Glintcraft.nDDDD") for port in jack_ports()) or visible_window(d.process.pid) is None:
+        fail("a late open changed the app")
     if d.stop(signal.SIGTERM) != 0:
         fail("the app started without its session did not exit 0 on SIGTERM")
     if not os.path.exists(own_settings):
@@ -431,3 +568,6 @@ except Failure as failure:
 finally:
     for app in apps:
         app.kill()
+    if jack_restarted:
+        jack_restarted.terminate()
+        jack_restarted.wait()

@@ -4,7 +4,7 @@
 # opens, saves, shows and hides two copies side by side on a JACK server of
 # the test's own (the dummy driver, a private server name), on a virtual
 # screen, with everything written under one temporary folder, removed at
-# the end. About 20 s.
+# the end. The server is restarted once, at another rate. About 35 s.
 # Usage: standalone-session.sh APP SETTINGS_PROBE
 set -euo pipefail
 
@@ -24,6 +24,8 @@ stop_everything() {
 trap stop_everything EXIT
 
 start_jack_server
+# The script restarts the server once, at another rate, under the same name.
+export GLINTCRAFT_JACK_PID="$jack_pid" GLINTCRAFT_JACK_PERIOD="$period"
 
 if ! /usr/bin/python3 "$(dirname "$0")/standalone-session.py" "$app_binary" "$probe" "$work"; then
     for log in "$work"/app-*.log; do

@@ -241,7 +241,6 @@ void SessionClient::handle (const juce::String& path, const juce::String& types,
 
     if (path == "/reply" && types == "ssss" && strings[0] == "/nsm/server/announce")
     {
-        log ("joined the session of " + strings[2] + ": " + strings[1]);
         if (callbacks.announced != nullptr)
             callbacks.announced (strings[2], strings[3]);
         return;

@@ -10,15 +10,17 @@
 // it, and takes messages only from the session server named by NSM_URL: a
 // message from any other address, to a path it does not know or with the
 // wrong arguments is logged and answered with nothing or an error, never
-// acted on. What the server asks for is handed to the app's callbacks, on
-// whichever thread calls receive(): the app's message thread.
+// acted on. What the server asks for is handed to its callbacks
+// (SessionController's), on whichever thread calls receive(): the app's
+// message thread.
 class SessionClient
 {
 public:
     // The protocol's error codes this app sends.
     static constexpr int errorGeneral = -1;
-    static constexpr int errorCreateFailed = -10;
     static constexpr int errorNotNow = -8;
+    static constexpr int errorBadProject = -9;
+    static constexpr int errorCreateFailed = -10;
 
     // What the app answers a request with: success, or an error code and a message saying what failed.
     struct Answer

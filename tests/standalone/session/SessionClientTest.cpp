@@ -1,82 +1,12 @@
-#include "standalone/session/OscArguments.h"
+#include "StandInSessionServer.h"
 #include "standalone/session/SessionClient.h"
 
 #include <gtest/gtest.h>
-#include <lo/lo.h>
 
 #include <memory>
-#include <vector>
 
 namespace
 {
-struct Heard
-{
-    juce::String path, types;
-    juce::StringArray arguments;
-};
-
-// A stand-in session server on a socket of its own, hearing everything sent to it.
-class StandInServer
-{
-public:
-    StandInServer()
-    {
-        server = lo_server_new_with_proto (nullptr, LO_UDP, nullptr);
-        lo_server_add_method (server, nullptr, nullptr, &StandInServer::hear, this);
-    }
-
-    ~StandInServer()
-    {
-        if (lastSource != nullptr)
-            lo_address_free (lastSource);
-        lo_server_free (server);
-    }
-
-    juce::String url() const
-    {
-        auto* text = lo_server_get_url (server);
-        juce::String result (text);
-        std::free (text);
-        return result;
-    }
-
-    void receive (int milliseconds = 200)
-    {
-        auto timeout = milliseconds;
-        while (lo_server_recv_noblock (server, timeout) > 0)
-            timeout = 20;
-    }
-
-    // Sends to whoever spoke last, from the server's own socket.
-    template <typename... Args>
-    void send (const char* path, const char* types, Args... args)
-    {
-        ASSERT_NE (lastSource, nullptr);
-        lo_send_from (lastSource, server, LO_TT_IMMEDIATE, path, types, args...);
-    }
-
-    lo_address lastSource = nullptr;
-    lo_server server = nullptr;
-    std::vector<Heard> heard;
-
-private:
-    static int hear (const char* path, const char* types, lo_arg** argv, int argc, lo_message message, void* data)
-    {
-        auto& self = *static_cast<StandInServer*> (data);
-        Heard entry { path, types, {} };
-        for (int i = 0; i < argc; ++i)
-            entry.arguments.add (types[i] == LO_STRING ? juce::String (oscStringArgument (argv[i]))
-                                                       : juce::String (oscInt32Argument (argv[i])));
-        self.heard.push_back (entry);
-
-        auto* source = lo_message_get_source (message);
-        if (self.lastSource != nullptr)
-            lo_address_free (self.lastSource);
-        self.lastSource = lo_address_new (lo_address_get_hostname (source), lo_address_get_port (source));
-        return 0;
-    }
-};
-
 class SessionClientTest : public ::testing::Test
 {
 protected:
@@ -226,6 +156,37 @@ TEST_F (SessionClientTest, HearsTheServersAnswerToItsAnnounce)
 
     exchange ("/error", "sis", "/nsm/server/announce", -2, "incompatible API");
     EXPECT_EQ (refusal, "incompatible API");
+}
+
+// On a stock Debian machine /etc/hosts gives the machine's own name 127.0.1.1:
+// a manager whose NSM_URL names the host is reached there, and answers from
+// 127.0.0.1, where the kernel sends replies on loopback from.
+TEST (SessionClientLoopback, TakesTheServerAtAnyLoopbackAddressItsUrlNames)
+{
+    for (const auto* host : { "127.0.0.1", "127.0.1.1", "127.1.2.3" })
+    {
+        StandInServer server;
+        int opens = 0;
+        SessionClient::Callbacks callbacks;
+        callbacks.open = [&opens] (const juce::String&, const juce::String&, const juce::String&)
+        {
+            ++opens;
+            return SessionClient::Answer::done ("opened");
+        };
+
+        juce::String problem;
+        auto client = SessionClient::connect (server.url (host), callbacks, [] (const juce::String&) {}, problem);
+        ASSERT_NE (client, nullptr) << host << ": " << problem;
+        client->announce ("Glintcraft", ":dirty:", "Glintcraft", 4242);
+        server.receive();
+        ASSERT_EQ (server.heard.size(), 1u) << host;
+
+        server.send ("/nsm/client/open", "sss", "/tmp/session/Glintcraft.nABCD", "Glintcraft", "Glintcraft.nABCD");
+        client->receive (500);
+        server.receive();
+        EXPECT_EQ (opens, 1) << host;
+        EXPECT_EQ (server.paths (1), juce::StringArray ({ "/reply" })) << host;
+    }
 }
 
 TEST (SessionClientConnect, NeedsTheAddressOfAUdpServer)
