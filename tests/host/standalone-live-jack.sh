@@ -177,6 +177,22 @@ echo "rejoined $(awk -v start="$back" -v end="$(date +%s.%N)" 'BEGIN { printf "%
 take "stereo pluck at 44.1 kHz after the server came back" --play "$work/stereo-44k.wav" --into Glintcraft:in_1,Glintcraft:in_2 \
     --record Glintcraft:out_1,Glintcraft:out_2 --expect "$work/stereo-44k-render.wav" --find-delay
 
+# Idle, the app hears of the server's death at once and closes the dead client
+# while JACK's thread that told it may still be on its way out: a race, which
+# took the app down now and then before it was mended (too seldom for these
+# few rounds to show it every time). About 3 s a round.
+echo "== the server killed three times more with nothing playing: the app lives on and rejoins each time"
+for rate in 48000 44100 48000; do
+    kill -KILL "$jack_pid"
+    wait "$jack_pid" 2>/dev/null || true
+    jack_pid=""
+    sleep 1
+    kill -0 "$app_pid" 2>/dev/null || fail "the app died with a server killed while it idled"
+    start_jack_server "$rate"
+    wait_for_app_in_graph 5 || fail "the app did not rejoin the server at $rate Hz within 5 s: $(connections)"
+    sleep 1
+done
+
 stop_app TERM
 [[ "$exit_status" == 0 ]] || fail "SIGTERM after the server came back: exit status $exit_status"
 stop_jack_server
