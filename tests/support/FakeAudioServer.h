@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standalone/JackLibrary.h"
+#include "standalone/audio/JackLibrary.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
