@@ -21,6 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 if(GLINTCRAFT_ARM64_DEV_ROOT)
     set(ENV{PKG_CONFIG_PATH} "${GLINTCRAFT_ARM64_DEV_ROOT}/usr/lib/aarch64-linux-gnu/pkgconfig")
 endif()
+# That folder serves the link alone: on a board, and under qemu here, the
+# installed liblo7 is found as every other library is, and no path of the
+# build may end up in a shipped program's RUNPATH.
+set(CMAKE_SKIP_BUILD_RPATH ON)
 
 # What the build runs of its own making (JUCE's LV2 manifest generator, the
 # icon drawer) runs under qemu's user-mode emulator, called by name since the
