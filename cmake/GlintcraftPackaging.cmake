@@ -28,6 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLINTCRAFT_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack asks dpkg for the architecture, which names the build machine's; a
+# cross build names the one it builds for.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 
 set(CPACK_DEBIAN_APP_PACKAGE_NAME glintcraft)
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "${glintcraft_runtime_x11}")

@@ -16,7 +16,9 @@
 // side, comparisons and `condition ? a : b`, so the same lines serve both.
 namespace ChannelLanes
 {
-// Two floats, one per channel (GCC and Clang vector extension: an SSE register on x86).
+// Two floats, one per channel (GCC and Clang vector extension: an SSE register on
+// x86-64, the 64-bit half of an AdvSIMD register on arm64, where the compiler
+// emits NEON's two-lane instructions for the same lines).
 using Pair = float __attribute__ ((vector_size (2 * sizeof (float))));
 using PairBits = int __attribute__ ((vector_size (2 * sizeof (float))));
 

@@ -35,6 +35,9 @@ constexpr Functions sse2Functions { Sse2::tanh, Sse2::log10, Sse2::exp10 };
 constexpr Functions avx2Functions { Avx2::tanh, Avx2::log10, Avx2::exp10 };
 constexpr Functions avx512Functions { Avx512::tanh, Avx512::log10, Avx512::exp10 };
 #endif
+#if GLINTCRAFT_VECTOR_MATH_NEON
+constexpr Functions neonFunctions { Neon::tanh, Neon::log10, Neon::exp10 };
+#endif
 } // namespace
 
 bool isAvailable (InstructionSet instructionSet) noexcept
@@ -52,13 +55,18 @@ bool isAvailable (InstructionSet instructionSet) noexcept
         case InstructionSet::avx2:
         case InstructionSet::avx512: return false;
 #endif
+#if GLINTCRAFT_VECTOR_MATH_NEON
+        case InstructionSet::neon: return true;
+#else
+        case InstructionSet::neon: return false;
+#endif
     }
     return false;
 }
 
 InstructionSet fastestAvailable() noexcept
 {
-    for (const auto candidate : { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2 })
+    for (const auto candidate : vectorInstructionSets)
         if (isAvailable (candidate))
             return candidate;
 
@@ -73,26 +81,28 @@ const char* getName (InstructionSet instructionSet) noexcept
         case InstructionSet::sse2: return "SSE2";
         case InstructionSet::avx2: return "AVX2";
         case InstructionSet::avx512: return "AVX-512";
+        case InstructionSet::neon: return "NEON";
     }
     return "unknown";
 }
 
 const Functions& getFunctions (InstructionSet instructionSet) noexcept
 {
-#if GLINTCRAFT_VECTOR_MATH_X86
     if (isAvailable (instructionSet))
     {
         switch (instructionSet)
         {
+#if GLINTCRAFT_VECTOR_MATH_X86
             case InstructionSet::sse2: return sse2Functions;
             case InstructionSet::avx2: return avx2Functions;
             case InstructionSet::avx512: return avx512Functions;
-            case InstructionSet::scalar: break;
+#endif
+#if GLINTCRAFT_VECTOR_MATH_NEON
+            case InstructionSet::neon: return neonFunctions;
+#endif
+            default: break;
         }
     }
-#else
-    (void) instructionSet;
-#endif
     return scalarFunctions;
 }
 } // namespace VectorMath

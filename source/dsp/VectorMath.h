@@ -2,7 +2,8 @@
 
 // A loop of plain arithmetic marked with this is compiled for AVX-512, AVX2 and
 // the baseline, and the widest the CPU has runs (chosen once, when the program is
-// loaded). The shipped code itself needs nothing beyond SSE2.
+// loaded). The shipped code itself needs nothing beyond SSE2. On 64-bit ARM the
+// baseline already has AdvSIMD (NEON), the only vector unit there is.
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
     #define GLINTCRAFT_WIDEST_VECTORS __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
@@ -15,7 +16,8 @@
 // The scalar one calls the C library exactly as a per-sample loop would, and is
 // the reference the vector ones are measured against; the vector ones run the
 // single-precision functions of the SLEEF library, within a few units in the last
-// place of it. The processor picks the fastest its host CPU offers, at run time.
+// place of it. The processor picks the fastest its host CPU offers: at run time
+// on x86-64, at build time on 64-bit ARM, where every processor has AdvSIMD.
 namespace VectorMath
 {
 enum class InstructionSet
@@ -23,8 +25,13 @@ enum class InstructionSet
     scalar, // any processor: the C library, one value at a time
     sse2,   // every x86-64 processor: 4 floats
     avx2,   // with FMA: 8 floats
-    avx512  // AVX-512F: 16 floats
+    avx512, // AVX-512F: 16 floats
+    neon    // every 64-bit ARM processor (AdvSIMD, with FMA): 4 floats
 };
+
+// Every vector set, the widest of each family first; isAvailable says which this CPU runs.
+constexpr InstructionSet vectorInstructionSets[] { InstructionSet::avx512, InstructionSet::avx2, InstructionSet::sse2,
+                                                   InstructionSet::neon };
 
 struct Functions
 {

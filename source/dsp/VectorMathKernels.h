@@ -44,4 +44,11 @@ void tanh (float* values, int numValues) noexcept;
 void log10 (float* values, int numValues) noexcept;
 void exp10 (float* values, int numValues) noexcept;
 } // namespace Avx512
+
+namespace Neon
+{
+void tanh (float* values, int numValues) noexcept;
+void log10 (float* values, int numValues) noexcept;
+void exp10 (float* values, int numValues) noexcept;
+} // namespace Neon
 } // namespace VectorMath

@@ -81,7 +81,7 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 std::vector<InstructionSet> vectorSetsOfThisCpu()
 {
     std::vector<InstructionSet> sets;
-    for (const auto set : { InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512 })
+    for (const auto set : VectorMath::vectorInstructionSets)
         if (VectorMath::isAvailable (set))
             sets.push_back (set);
     return sets;
@@ -97,7 +97,7 @@ TEST (RestorationEngine, VectorPathsMatchTheScalarReference)
     const Amounts amountSettings[] { { "default", 0.5f }, { "all at 0", 0.0f }, { "all at 1", 1.0f } };
 
     const auto vectorSets = vectorSetsOfThisCpu();
-    ASSERT_FALSE (vectorSets.empty()) << "on x86-64 there is always SSE2";
+    ASSERT_FALSE (vectorSets.empty()) << "x86-64 always has SSE2, arm64 NEON";
 
     std::map<Signal, std::pair<float, std::string>> worst;
 

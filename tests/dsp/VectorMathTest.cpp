@@ -30,7 +30,7 @@ TEST (VectorMath, EveryInstructionSetAgreesWithTheCLibraryAtAnyLength)
     juce::Random random (3);
     constexpr float guard = 12345.0f;
 
-    for (const auto set : { InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512 })
+    for (const auto set : VectorMath::vectorInstructionSets)
     {
         if (! VectorMath::isAvailable (set))
             continue;
@@ -62,7 +62,7 @@ TEST (VectorMath, TheEdgesOfTheSustainLawMatchTheCLibrary)
 {
     // A silent envelope gives -inf (the stage then takes its -100 dB floor), a NaN
     // one NaN, and 10^0 is exactly 1.
-    for (const auto set : { InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512 })
+    for (const auto set : { InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512, InstructionSet::neon })
     {
         if (! VectorMath::isAvailable (set))
             continue;
